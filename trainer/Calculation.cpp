@@ -1,0 +1,69 @@
+#include "Calculation.h"
+
+#include "Notation.h"
+
+TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswerBoxes& boxes)
+{
+    TCalculationRow row;
+    if (!ticked)
+        return row;
+
+    row.Built = true;
+    state.TotalCharge = 0;
+    const TCompoundEntry& entry = state.Current();
+    const bool practice = state.Settings.OnlyCheck != 1;
+
+    if (GroupCaseOf(entry) == GroupCase::NegativeMultiplier) {
+        // No terms and no check: only the outer charge stands after the "=".
+        row.TotalText = FormatOzArabic(entry.OuterCharge);
+        return row;
+    }
+
+    const std::array<std::int32_t, 3> weights = ConstituentWeights(entry);
+    const std::array<std::int32_t, 3> counts = {entry.Count1, entry.Count2, entry.Count3};
+    const std::array<std::int32_t, 3> stored = {entry.Oz1, entry.Oz2, entry.Oz3};
+    qint64 sum = 0;
+    bool answerMissing = false;
+
+    // Terms are filled right to left; the sum does not depend on the order.
+    for (std::size_t constituent = 3; constituent-- > 0;) {
+        if (counts[constituent] <= 0)
+            continue;
+        std::int32_t value = stored[constituent];
+        if (!practice) {
+            const QString& text = boxes.Texts[2 - constituent];
+            value = ParseOz(text);
+            if (text == QLatin1String(NoAnswer))
+                answerMissing = true;
+        }
+        TCalculationTerm& term = row.Terms[constituent];
+        term.Shown = true;
+        term.CountText = QString::number(weights[constituent]);
+        term.OzText = FormatOzArabic(value);
+        sum += static_cast<qint64>(value) * weights[constituent];
+    }
+
+    state.TotalCharge = TotalChargeOf(entry);
+    row.TotalText = FormatOzArabic(state.TotalCharge);
+
+    if (practice) {
+        if (sum != state.TotalCharge) {
+            row.MismatchMessage = QStringLiteral("Unstimmigkeit bei interner Prüfung der Summe der OZ = ") +
+                                  QString::number(sum) + QStringLiteral(" und der Ladung = ") +
+                                  QString::number(state.TotalCharge) + QStringLiteral(" festgestellt!") +
+                                  QStringLiteral("\r\r") + QStringLiteral("Bitte unbedingt Daten prüfen!");
+        }
+    } else {
+        row.MarkVisible = sum != state.TotalCharge || answerMissing;
+    }
+    return row;
+}
+
+std::optional<std::array<QString, 3>> ShowCorrectOz(const TrainerState& state)
+{
+    if (state.Settings.OnlyCheck == 1)
+        return std::nullopt;
+    const TCompoundEntry& entry = state.Current();
+    return std::array<QString, 3>{FormatOz(entry.Oz3, state.Settings), FormatOz(entry.Oz2, state.Settings),
+                                  FormatOz(entry.Oz1, state.Settings)};
+}

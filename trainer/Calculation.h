@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Checking.h"
+#include "TrainerState.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// One term of the calculation row: weight times oxidation number.
+struct TCalculationTerm
+{
+    bool Shown = false; // cells written, "x" (and the "+" to its right) made visible
+    QString CountText;
+    QString OzText;
+};
+
+// What the calculation view puts on the row. Cells and operators of terms not shown are left as they are.
+struct TCalculationRow
+{
+    bool Built = false; // false: "Rechnung anzeigen" not ticked, nothing but the mark changes
+    std::array<TCalculationTerm, 3> Terms; // index 0 = constituent 1 (leftmost) .. 2 = constituent 3
+    QString TotalText;
+    bool MarkVisible = false; // red "?" above the "="
+    QString MismatchMessage;  // practice mode: error box text when the row does not add up
+};
+
+// Builds the row of the formula on screen: in practice mode from the stored answers (checking the entry on
+// the way), in checking-only mode from the learner's boxes. Recomputes TotalCharge whenever a row is built.
+TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswerBoxes& boxes);
+
+// The right answers for the three boxes (index as in TAnswerBoxes), in the notation of the settings; nothing
+// in checking-only mode.
+std::optional<std::array<QString, 3>> ShowCorrectOz(const TrainerState& state);

@@ -1,0 +1,84 @@
+#include "Checking.h"
+
+#include "Notation.h"
+
+TCheckResult CheckAnswers(TrainerState& state, const TAnswerBoxes& boxes)
+{
+    const TStatisticsCounters before = state.Counters;
+    TStatisticsCounters& counters = state.Counters;
+    const TCompoundEntry& entry = state.Current();
+    const std::array<std::int32_t, 3> rightAnswers = {entry.Oz3, entry.Oz2, entry.Oz1};
+
+    state.OzShown = false;
+    state.WrongOzCount = 0;
+    TCheckResult result;
+
+    for (std::size_t position = 0; position < 3; ++position) {
+        // The right box always takes part, the others only while they are shown.
+        if (position > 0 && !boxes.Visible[position])
+            continue;
+        if (state.Settings.OnlyCheck == 1)
+            ++counters.CheckedOz;
+        const QString& text = boxes.Texts[position];
+        const bool right = text != QLatin1String(NoAnswer) && ParseOz(text) == rightAnswers[position];
+        if (right) {
+            ++counters.RightOz;
+        } else {
+            result.Mask = static_cast<std::uint16_t>(result.Mask | (1u << position));
+            ++counters.WrongOz;
+            ++state.WrongOzCount;
+        }
+    }
+
+    if (result.Right())
+        ++counters.RightFormulas;
+    else
+        ++counters.WrongFormulas;
+
+    if (state.CurrentCompound == 0 || state.AnswerChecked)
+        counters = before;
+    state.AnswerChecked = true;
+    return result;
+}
+
+QString ReportCheckResult(const TrainerState& state, std::uint16_t mask)
+{
+    const bool several = ConstituentCount(state.Current()) >= 2;
+    if (mask == 0) {
+        if (state.CurrentCompound > 0) {
+            return several ? QStringLiteral("Die Oxidationszahlen wurden RICHTIG ermittelt!")
+                           : QStringLiteral("Die Oxidationszahl wurde RICHTIG ermittelt!");
+        }
+        return several ? QStringLiteral("Die Oxidationszahlen sind RICHTIG!")
+                       : QStringLiteral("Die Oxidationszahl ist RICHTIG!");
+    }
+    if (!several)
+        return QStringLiteral("Die Oxidationszahl ist fehlerhaft!");
+    switch (state.WrongOzCount) {
+    case 1:
+        return QStringLiteral("Eine Oxidationszahl ist fehlerhaft!");
+    case 2:
+        return QStringLiteral("Zwei Oxidationszahlen sind fehlerhaft!");
+    case 3:
+        return QStringLiteral("Drei Oxidationszahlen sind fehlerhaft!");
+    default:
+        // A mask without a counted wrong answer cannot come from a check; nothing fits, so nothing is added.
+        return {};
+    }
+}
+
+std::optional<std::array<QString, 7>> ShowStatistics(const TrainerState& state)
+{
+    if (state.Settings.OnlyCheck != 1)
+        return std::nullopt;
+    const TStatisticsCounters& c = state.Counters;
+    return std::array<QString, 7>{QString::number(c.CheckedFormulas), QString::number(c.CheckedOz),
+                                  QString::number(c.RightFormulas),   QString::number(c.RightOz),
+                                  QString::number(c.WrongFormulas),   QString::number(c.WrongOz),
+                                  QString::number(state.HelpRequests)};
+}
+
+void AnswerChanged(TrainerState& state)
+{
+    state.AnswerChecked = false;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "TrainerState.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The three answer boxes as the check and the calculation see them. Index 0 is the right box (constituent 3),
+// 1 the middle box (constituent 2), 2 the left box (constituent 1).
+struct TAnswerBoxes
+{
+    std::array<QString, 3> Texts;
+    std::array<bool, 3> Visible{true, false, false};
+};
+
+inline constexpr char NoAnswer[] = "??";
+
+inline constexpr char OzJustShownMessage[] =
+    "Was soll den das???\r\rDie Oxidationszahlen wurden doch gerade vom Programm angezeigt!";
+
+struct TCheckResult
+{
+    std::uint16_t Mask = 0; // bit 1: right box wrong, 2: middle, 4: left
+    bool Right() const { return Mask == 0; }
+    QString Verdict() const { return Right() ? QStringLiteral("richtig") : QStringLiteral("falsch"); }
+};
+
+// The check of "OZ prüfen" after the reminder message: judges the visible boxes, counts the result and puts
+// the six counters back when the check must not count (worked example, or the same answers checked before).
+TCheckResult CheckAnswers(TrainerState& state, const TAnswerBoxes& boxes);
+
+// The verdict line appended to the hint list after a check.
+QString ReportCheckResult(const TrainerState& state, std::uint16_t mask);
+
+// The texts of the seven statistics fields in the order Edit2..Edit8, or nothing in practice mode, where the
+// fields keep what they show.
+std::optional<std::array<QString, 7>> ShowStatistics(const TrainerState& state);
+
+// A change of an answer box made by the learner: the answers count again at the next check.
+void AnswerChanged(TrainerState& state);

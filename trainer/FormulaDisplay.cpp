@@ -1,0 +1,86 @@
+#include "FormulaDisplay.h"
+
+namespace {
+
+QString Subscript(std::int32_t value)
+{
+    return value > 1 ? QString::number(value) : QString();
+}
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QString FormatCharge(std::int32_t charge)
+{
+    if (charge == 0)
+        return {};
+    const qint64 magnitude = charge < 0 ? -static_cast<qint64>(charge) : charge;
+    QString text = magnitude > 1 ? QString::number(magnitude) : QString();
+    text += charge > 0 ? QLatin1Char('+') : QLatin1Char('-');
+    return text;
+}
+
+std::uint16_t DrawCompound(const TCompoundCatalogue& catalogue, std::uint16_t maxLevelIndex,
+                           QRandomGenerator& random)
+{
+    const int highestLevel = maxLevelIndex + 2;
+    for (;;) {
+        const auto index =
+            static_cast<std::uint16_t>(random.bounded(static_cast<quint32>(catalogue.Count)) + 1);
+        if (catalogue[index].Level <= highestLevel)
+            return index;
+    }
+}
+
+void NewFormula(TrainerState& state)
+{
+    state.OzShown = false;
+    state.AnswerChecked = false;
+    state.CurrentCompound = DrawCompound(state.Catalogue, state.Settings.MaxLevelIndex, state.Random);
+}
+
+TFormulaView ShowFormula(TrainerState& state)
+{
+    state.HelpPosition = 0;
+    const TCompoundEntry& r = state.Current();
+
+    TFormulaView view;
+    view.IndexText = QString::number(state.CurrentCompound);
+    view.LevelText = QString::number(r.Level);
+    view.Name = Text(r.Name);
+
+    view.Symbol3 = Text(r.Symbol3);
+    if (!r.Close3.empty()) {
+        view.OuterCharge = FormatCharge(r.OuterCharge);
+        view.Close3 = Text(r.Close3);
+        view.Multiplier3 = Subscript(r.Multiplier3);
+    }
+    view.Charge = FormatCharge(r.Charge);
+    view.Count3 = Subscript(r.Count3);
+
+    if (!r.Close2.empty()) {
+        view.Close2 = Text(r.Close2);
+        view.Multiplier2 = Subscript(r.Multiplier2);
+    }
+    view.Box2Visible = r.Count2 > 0;
+    if (view.Box2Visible) {
+        view.Symbol2 = Text(r.Symbol2);
+        view.Count2 = Subscript(r.Count2);
+    }
+
+    view.Open2 = Text(r.Open2);
+    view.Box3Visible = r.Count1 > 0;
+    if (view.Box3Visible) {
+        view.Symbol1 = Text(r.Symbol1);
+        view.Count1 = Subscript(r.Count1);
+    }
+    view.Open1 = Text(r.Open1);
+
+    if (state.Settings.OnlyCheck == 1 && state.CurrentCompound != 0)
+        ++state.Counters.CheckedFormulas;
+    return view;
+}

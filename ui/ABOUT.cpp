@@ -1,0 +1,32 @@
+#include "ABOUT.h"
+
+#include "PasswordCheck.h"
+
+#include <QIcon>
+#include <QShowEvent>
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
+{
+    ui.setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(298, 218);
+    QFont boxFont = font();
+    boxFont.setPixelSize(11);
+    setFont(boxFont);
+    ui.Image1->setPixmap(QIcon(QStringLiteral(":/icons/tavessa.svg")).pixmap(32, 32));
+    ui.Label1->setText(ContactAddress());
+    connect(ui.OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+}
+
+void TAboutBox::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui.OKButton->setFocus();
+}
+
+void TAboutBox::OKButtonClick()
+{
+    accept();
+}

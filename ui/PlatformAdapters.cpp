@@ -1,0 +1,50 @@
+#include "PlatformAdapters.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    QMessageBox box(icon, title, ScreenText(text), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+} // namespace
+
+QString ScreenText(const QString& text)
+{
+    QString screen = text;
+    screen.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    screen.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return screen;
+}
+
+void ShowInformation(QWidget* parent, const QString& text)
+{
+    ShowMessage(parent, QMessageBox::Information, QStringLiteral("Information"), text);
+}
+
+void ShowError(QWidget* parent, const QString& text)
+{
+    ShowMessage(parent, QMessageBox::Critical, QStringLiteral("Fehler"), text);
+}
+
+void PauseWithoutUserInput(int ms)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // A timer may wake a little early; wait again for whatever is left.
+    for (qint64 left = ms; left > 0; left = ms - elapsed.elapsed()) {
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+// Message texts keep carriage returns as their line breaks; on screen each one becomes a line break.
+QString ScreenText(const QString& text);
+
+// A modal message box with one "OK" button, titled "Information" or "Fehler" by its kind.
+void ShowInformation(QWidget* parent, const QString& text);
+void ShowError(QWidget* parent, const QString& text);
+
+// Waits `ms` milliseconds with the windows still painted and the learner's input held back: clicks and keys
+// arriving meanwhile are handled after the pause.
+void PauseWithoutUserInput(int ms);

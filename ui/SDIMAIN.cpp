@@ -1,0 +1,422 @@
+#include "SDIMAIN.h"
+
+#include "ABOUT.h"
+#include "PlatformAdapters.h"
+#include "ProgEinst.h"
+#include "Startup.h"
+#include "passwort.h"
+#include "trainer/Calculation.h"
+#include "trainer/FormulaDisplay.h"
+#include "trainer/Hints.h"
+#include "trainer/Notation.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include <array>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QColor Grey(128, 128, 128);
+const QColor Black(0, 0, 0);
+const QColor InactiveCaption(191, 205, 219);
+
+void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+{
+    ui.setupUi(this);
+
+    QFont windowFont = font();
+    windowFont.setPixelSize(13);
+    setFont(windowFont);
+
+    // Read-only fields and the hint list sit on the light 3-D colour; the two index fields on the inactive
+    // caption colour with white text.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        if (field->isReadOnly())
+            SetTextColour(field, QPalette::Base, palette().color(QPalette::Midlight));
+    }
+    SetTextColour(ui.Memo1, QPalette::Base, palette().color(QPalette::Midlight));
+    for (QLineEdit* field : {ui.Edit11, ui.Edit12}) {
+        SetTextColour(field, QPalette::Base, InactiveCaption);
+        SetTextColour(field, QPalette::Text, Qt::white);
+    }
+
+    // The menus' hints reach the status bar through their menu actions.
+    ui.File1->menuAction()->setStatusTip(ui.File1->statusTip());
+    ui.Help1->menuAction()->setStatusTip(ui.Help1->statusTip());
+
+    // Client area 621 x 413 below the menu bar, centred on the desktop at first showing.
+    resize(621, 413 + ui.MainMenu1->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    for (QLabel* label : ui.centralwidget->findChildren<QLabel*>())
+        label->adjustSize();
+    ui.Label41->installEventFilter(this);
+
+    connect(ui.Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+    connect(ui.Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
+    connect(ui.Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
+    connect(ui.Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
+    connect(ui.CheckBox1, &QCheckBox::toggled, this, &TMainForm::CheckBox1Click);
+    connect(ui.ComboBox1, &QComboBox::editTextChanged, this, &TMainForm::ComboBox1Change);
+    connect(ui.ComboBox2, &QComboBox::editTextChanged, this, &TMainForm::ComboBox2Change);
+    connect(ui.ComboBox3, &QComboBox::editTextChanged, this, &TMainForm::ComboBox3Change);
+    connect(ui.Einstellungen1, &QAction::triggered, this, &TMainForm::Einstellungen1Click);
+    connect(ui.FileExitItem, &QAction::triggered, this, &TMainForm::FileExit1Execute);
+    connect(ui.HelpAboutItem, &QAction::triggered, this, &TMainForm::HelpAbout1Execute);
+
+    FormCreate();
+}
+
+void TMainForm::SetDialogs(TAboutBox* aboutBox, TProgEinstForm* progEinstForm, TPasswordDlg* passwordDlg)
+{
+    m_aboutBox = aboutBox;
+    m_progEinstForm = progEinstForm;
+    m_passwordDlg = passwordDlg;
+}
+
+void TMainForm::FormCreate()
+{
+    ResetForStart(m_state);
+    // The settings are still all zero here, so this list is always the Arabic one.
+    m_ozChoiceList = FillOzChoiceList(m_state.Settings);
+    FillChoiceBoxes();
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TMainForm::FormShow()
+{
+    ui.Edit11->hide();
+    ui.Edit12->hide();
+    ui.Memo1->clear();
+    HideHelpTaskRow();
+    ApplySettings();
+    ShowFormula();
+    ShowStatistics();
+    ShowCalculation();
+    const TCompoundEntry& example = m_state.Current();
+    SetAnswerText(ui.ComboBox1, FormatOz(example.Oz3, m_state.Settings));
+    SetAnswerText(ui.ComboBox2, FormatOz(example.Oz2, m_state.Settings));
+    SetAnswerText(ui.ComboBox3, FormatOz(example.Oz1, m_state.Settings));
+    ui.Button2->setFocus();
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.Label41 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && ui.Label41->rect().contains(mouse->position().toPoint())) {
+            Label41Click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// "neue Formel"
+void TMainForm::Button2Click()
+{
+    ui.Memo1->clear();
+    HideHelpTaskRow();
+    NewFormula(m_state);
+    ShowFormula();
+    BuildHints(m_state);
+    ShowStatistics();
+    if (m_state.Settings.OnlyCheck == 1)
+        ui.Button1->setFocus();
+    else
+        ui.Button4->setFocus();
+}
+
+// "OZ prüfen"
+void TMainForm::Button1Click()
+{
+    if (m_state.OzShown)
+        ShowInformation(this, QString::fromUtf8(OzJustShownMessage));
+    const TCheckResult result = CheckAnswers(m_state, AnswerBoxes());
+    SetVerdict(result.Verdict(), result.Right() ? Green : Red);
+    ShowStatistics();
+    ShowCalculation();
+    ReportCheckResult(result.Mask);
+    repaint();
+    PauseWithoutUserInput(VerdictPauseMs());
+    ui.Edit10->clear();
+    ui.Button2->setFocus();
+}
+
+// "Hilfe anfordern"
+void TMainForm::Button3Click()
+{
+    const THelpStep step = RequestHelp(m_state);
+    if (step.StepShown && ui.Memo1->isHidden())
+        ui.Memo1->show();
+    ui.Memo1->appendPlainText(step.Line);
+    ui.Edit8->setText(step.HelpRequestsText);
+}
+
+// "OZ anzeigen"
+void TMainForm::Button4Click()
+{
+    if (m_state.Settings.OnlyCheck == 0) {
+        ShowCorrectOz();
+        ShowCalculation();
+    }
+    ShowStatistics();
+    m_state.OzShown = true;
+    ui.Button2->setFocus();
+}
+
+// "Rechnung anzeigen"
+void TMainForm::CheckBox1Click()
+{
+    if (ui.CheckBox1->isChecked() && m_state.Settings.OnlyCheck != 1)
+        ShowCalculation();
+}
+
+void TMainForm::ComboBox1Change()
+{
+    if (!m_writingAnswers)
+        AnswerChanged(m_state);
+}
+
+void TMainForm::ComboBox2Change()
+{
+    if (!m_writingAnswers)
+        AnswerChanged(m_state);
+}
+
+void TMainForm::ComboBox3Change()
+{
+    if (!m_writingAnswers)
+        AnswerChanged(m_state);
+}
+
+void TMainForm::Einstellungen1Click()
+{
+    if (!m_passwordDlg || !m_progEinstForm)
+        return;
+    if (m_passwordDlg->exec() != QDialog::Accepted)
+        return;
+    if (m_progEinstForm->exec() != QDialog::Accepted)
+        return;
+    ApplySettings();
+}
+
+void TMainForm::FileExit1Execute()
+{
+    close();
+}
+
+void TMainForm::HelpAbout1Execute()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}
+
+void TMainForm::Label41Click()
+{
+    HelpAbout1Execute();
+}
+
+void TMainForm::ApplySettings()
+{
+    const std::array<QString, 3> kept = {ui.ComboBox1->currentText(), ui.ComboBox2->currentText(),
+                                         ui.ComboBox3->currentText()};
+    const bool onlyCheck = m_state.Settings.OnlyCheck == 1;
+    for (QWidget* control :
+         {static_cast<QWidget*>(ui.Label15), static_cast<QWidget*>(ui.Memo1),
+          static_cast<QWidget*>(ui.Label4), static_cast<QWidget*>(ui.Edit2), static_cast<QWidget*>(ui.Label5),
+          static_cast<QWidget*>(ui.Edit3), static_cast<QWidget*>(ui.Label6), static_cast<QWidget*>(ui.Edit4),
+          static_cast<QWidget*>(ui.Label8), static_cast<QWidget*>(ui.Edit5), static_cast<QWidget*>(ui.Label9),
+          static_cast<QWidget*>(ui.Edit6), static_cast<QWidget*>(ui.Label10),
+          static_cast<QWidget*>(ui.Edit7)})
+        control->setVisible(onlyCheck);
+    SetShowAnswersEnabled(!onlyCheck);
+    ApplySettingsToCounters(m_state);
+
+    m_ozChoiceList = FillOzChoiceList(m_state.Settings);
+    FillChoiceBoxes();
+
+    const std::array<QComboBox*, 3> boxes = {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        SetAnswerText(boxes[i], FormatOz(ParseOz(kept[i]), m_state.Settings));
+}
+
+void TMainForm::ShowFormula()
+{
+    const TFormulaView view = ::ShowFormula(m_state);
+    ui.Memo1->clear();
+    ClearCalculationRow();
+    ui.Edit11->setText(view.IndexText);
+    ui.Edit12->setText(view.LevelText);
+    ui.Edit1->setText(view.Name);
+    ui.Edit1->setCursorPosition(0);
+
+    SetLabelText(ui.Label1, view.Symbol3);
+    SetAnswerText(ui.ComboBox1, QString::fromLatin1(NoAnswer));
+    SetLabelText(ui.Label38, view.OuterCharge);
+    SetLabelText(ui.Label35, view.Close3);
+    SetLabelText(ui.Label37, view.Multiplier3);
+    SetLabelText(ui.Label12, view.Charge);
+    SetLabelText(ui.Label11, view.Count3);
+
+    SetAnswerText(ui.ComboBox2, QString::fromLatin1(NoAnswer));
+    SetLabelText(ui.Label32, view.Close2);
+    SetLabelText(ui.Label36, view.Multiplier2);
+    ui.ComboBox2->setVisible(view.Box2Visible);
+    SetLabelText(ui.Label2, view.Symbol2);
+    SetLabelText(ui.Label21, view.Count2);
+
+    SetAnswerText(ui.ComboBox3, QString::fromLatin1(NoAnswer));
+    SetLabelText(ui.Label29, view.Open2);
+    ui.ComboBox3->setVisible(view.Box3Visible);
+    SetLabelText(ui.Label3, view.Symbol1);
+    SetLabelText(ui.Label31, view.Count1);
+    SetLabelText(ui.Label19, view.Open1);
+}
+
+void TMainForm::ShowStatistics()
+{
+    const auto texts = ::ShowStatistics(m_state);
+    if (!texts)
+        return;
+    const std::array<QLineEdit*, 7> fields = {ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5,
+                                              ui.Edit6, ui.Edit7, ui.Edit8};
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i]->setText((*texts)[i]);
+}
+
+void TMainForm::ShowCalculation()
+{
+    const TCalculationRow row = ::ShowCalculation(m_state, ui.CheckBox1->isChecked(), AnswerBoxes());
+    ui.Label39->setVisible(row.MarkVisible);
+    if (!row.Built)
+        return;
+
+    ui.Label26->show();
+    struct TermControls
+    {
+        QLabel* Count;
+        QLabel* Times;
+        QLabel* Oz;
+        QLabel* Plus; // none after the last term
+    };
+    const std::array<TermControls, 3> terms = {{{ui.Label34, ui.Label25, ui.Label33, ui.Label22},
+                                                {ui.Label24, ui.Label20, ui.Label23, ui.Label30},
+                                                {ui.Label14, ui.Label16, ui.Label13, nullptr}}};
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        const TCalculationTerm& term = row.Terms[i];
+        if (!term.Shown)
+            continue;
+        SetLabelText(terms[i].Count, term.CountText);
+        SetLabelText(terms[i].Oz, term.OzText);
+        terms[i].Times->show();
+        if (terms[i].Plus)
+            terms[i].Plus->show();
+    }
+    SetLabelText(ui.Label27, row.TotalText);
+    if (!row.MismatchMessage.isEmpty())
+        ShowError(this, row.MismatchMessage);
+}
+
+void TMainForm::ShowCorrectOz()
+{
+    const auto answers = ::ShowCorrectOz(m_state);
+    if (!answers)
+        return;
+    SetAnswerText(ui.ComboBox1, (*answers)[0]);
+    SetAnswerText(ui.ComboBox2, (*answers)[1]);
+    SetAnswerText(ui.ComboBox3, (*answers)[2]);
+}
+
+void TMainForm::ReportCheckResult(std::uint16_t mask)
+{
+    ui.Label15->show();
+    ui.Memo1->show();
+    const QString line = ::ReportCheckResult(m_state, mask);
+    if (!line.isEmpty())
+        ui.Memo1->appendPlainText(line);
+}
+
+TAnswerBoxes TMainForm::AnswerBoxes() const
+{
+    TAnswerBoxes boxes;
+    boxes.Texts = {ui.ComboBox1->currentText(), ui.ComboBox2->currentText(), ui.ComboBox3->currentText()};
+    boxes.Visible = {true, !ui.ComboBox2->isHidden(), !ui.ComboBox3->isHidden()};
+    return boxes;
+}
+
+void TMainForm::SetAnswerText(QComboBox* box, const QString& text)
+{
+    const bool writing = m_writingAnswers;
+    m_writingAnswers = true;
+    box->setEditText(text);
+    m_writingAnswers = writing;
+}
+
+void TMainForm::FillChoiceBoxes()
+{
+    const bool writing = m_writingAnswers;
+    m_writingAnswers = true;
+    for (QComboBox* box : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) {
+        box->clear();
+        box->addItems(m_ozChoiceList);
+    }
+    m_writingAnswers = writing;
+}
+
+void TMainForm::SetLabelText(QLabel* label, const QString& text)
+{
+    // Labels size themselves to their text; their place stays.
+    label->setText(text);
+    label->adjustSize();
+}
+
+void TMainForm::ClearCalculationRow()
+{
+    for (QLabel* cell : {ui.Label34, ui.Label33, ui.Label24, ui.Label23, ui.Label14, ui.Label13, ui.Label27})
+        SetLabelText(cell, QString());
+    for (QLabel* operatorLabel : {ui.Label25, ui.Label22, ui.Label20, ui.Label30, ui.Label16, ui.Label26})
+        operatorLabel->hide();
+}
+
+void TMainForm::HideHelpTaskRow()
+{
+    ui.Label17->hide();
+    ui.Edit9->hide();
+    ui.ComboBox4->hide();
+    ui.Button5->hide();
+}
+
+void TMainForm::SetVerdict(const QString& text, const QColor& colour)
+{
+    SetTextColour(ui.Edit10, QPalette::Text, colour);
+    ui.Edit10->setText(text);
+}
+
+void TMainForm::SetShowAnswersEnabled(bool enabled)
+{
+    ui.Button4->setEnabled(enabled);
+    SetTextColour(ui.Button4, QPalette::ButtonText, enabled ? Black : Grey);
+}

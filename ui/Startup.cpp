@@ -1,0 +1,98 @@
+#include "Startup.h"
+
+#include "ABOUT.h"
+#include "ProgEinst.h"
+#include "SDIMAIN.h"
+#include "passwort.h"
+#include "trainer/TrainerState.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+// Outside the anonymous namespace: the macro declares the resource's initialiser in the enclosing one.
+static void InitResources()
+{
+    // The resources live in a static library; make sure the linker keeps them.
+    Q_INIT_RESOURCE(tavessa);
+}
+
+namespace {
+
+int verdictPauseMs = 3000;
+
+void InstallGermanTranslations()
+{
+    // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+void SetApplicationFont()
+{
+    // The Windows faces "MS Sans Serif" and "System" are not available; Liberation Sans has the same widths
+    // as the faces the layout was drawn with, DejaVu Sans is the fallback found on every Debian system.
+    QFont font = QApplication::font();
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+}
+
+} // namespace
+
+TApplicationWindows::TApplicationWindows() = default;
+
+TApplicationWindows::~TApplicationWindows()
+{
+    // Windows first: they refer to the state.
+    PasswordDlg.reset();
+    ProgEinstForm.reset();
+    AboutBox.reset();
+    MainForm.reset();
+}
+
+std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
+{
+    InitResources();
+    auto windows = std::make_unique<TApplicationWindows>();
+    windows->State = std::make_unique<TrainerState>();
+    windows->MainForm = std::make_unique<TMainForm>(*windows->State);
+    windows->AboutBox = std::make_unique<TAboutBox>();
+    windows->ProgEinstForm = std::make_unique<TProgEinstForm>(windows->State->Settings);
+    windows->PasswordDlg = std::make_unique<TPasswordDlg>();
+    windows->MainForm->SetDialogs(windows->AboutBox.get(), windows->ProgEinstForm.get(),
+                                  windows->PasswordDlg.get());
+    return windows;
+}
+
+void StartApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tavessa"));
+    InitResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavessa.svg")));
+    InstallGermanTranslations();
+    SetApplicationFont();
+
+    TApplicationWindows* windows = CreateApplicationWindows().release();
+    // Destroyed when the event loop ends, while the application object still exists.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [windows] { delete windows; });
+    windows->MainForm->show();
+}
+
+void SetVerdictPauseMs(int ms)
+{
+    verdictPauseMs = ms < 0 ? 0 : ms;
+}
+
+int VerdictPauseMs()
+{
+    return verdictPauseMs;
+}

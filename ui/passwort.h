@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui_passwort.h"
+
+#include <QDialog>
+
+// The access lock in front of the settings: OK only for the configured password.
+class TPasswordDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TPasswordDlg(QWidget* parent = nullptr);
+
+    // Handlers, wired to the controls in the constructor.
+    void FormShow();
+    void OKBtnClick();
+    void CancelBtnClick();
+    void ShowAccessDenied();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    Ui::TPasswordDlg ui;
+};
