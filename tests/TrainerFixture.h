@@ -1,0 +1,29 @@
+#pragma once
+
+#include "trainer/TrainerState.h"
+
+#include <QString>
+
+#include <string_view>
+
+// A trainer state as the program has it after start-up (default settings), with the given formula on screen.
+inline TrainerState StateWith(std::uint16_t compound, bool onlyCheck = true, bool roman = false)
+{
+    TrainerState state;
+    SetDefaultSettings(state.Settings);
+    state.Settings.OnlyCheck = onlyCheck ? 1 : 0;
+    state.Settings.RomanNumerals = roman ? 1 : 0;
+    state.CurrentCompound = compound;
+    return state;
+}
+
+// The catalogue slot whose name is `name`; the rows are looked up by name so that a test reads like the
+// formula it is about.
+inline std::uint16_t SlotNamed(std::string_view name)
+{
+    for (std::uint16_t slot = 0; slot <= CompoundCount; ++slot) {
+        if (CompoundTable[slot].Name == name)
+            return slot;
+    }
+    qFatal("no catalogue row named %.*s", int(name.size()), name.data());
+}

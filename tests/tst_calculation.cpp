@@ -1,0 +1,225 @@
+// The calculation row and the answers shown in practice mode.
+#include "TrainerFixture.h"
+#include "trainer/Calculation.h"
+
+#include <QtTest>
+
+namespace {
+
+// The row as it reads on screen: shown cells separated by blanks, hidden parts left out.
+QString RowText(const TCalculationRow& row)
+{
+    QStringList parts;
+    bool first = true;
+    for (const TCalculationTerm& term : row.Terms) {
+        if (!term.Shown)
+            continue;
+        if (!first)
+            parts << QStringLiteral("+");
+        parts << term.CountText << QStringLiteral("x") << term.OzText;
+        first = false;
+    }
+    parts << QStringLiteral("=") << row.TotalText;
+    return parts.join(QLatin1Char(' '));
+}
+
+TAnswerBoxes Boxes(const QStringList& answers)
+{
+    TAnswerBoxes boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.Texts[std::size_t(i)] = i < answers.size() ? answers.at(i) : QStringLiteral("??");
+    boxes.Visible = {true, true, true};
+    return boxes;
+}
+
+std::uint16_t Slot(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+}
+
+} // namespace
+
+class TestCalculation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void practiceRows_data();
+    void practiceRows();
+    void everyCatalogueRowAddsUp();
+    void checkingRowsAndMark_data();
+    void checkingRowsAndMark();
+    void untickedBuildsNothing();
+    void inconsistentEntryIsReported();
+    void negativeMultiplier();
+    void correctOz_data();
+    void correctOz();
+};
+
+void TestCalculation::practiceRows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("Wasser") << "Wasser (Wasserstoffoxid)"
+                            << "2 x +1 + 1 x -2 =  0" << 0;
+    QTest::newRow("Eisen") << "Eisen"
+                           << "1 x  0 =  0" << 0;
+    QTest::newRow("Ammoniumsulfid") << "Ammoniumsulfid"
+                                    << "2 x -3 + 8 x +1 + 1 x -2 =  0" << 0;
+    QTest::newRow("Blei(II)-nitrat") << "Blei(II)-nitrat"
+                                     << "1 x +2 + 2 x +5 + 6 x -2 =  0" << 0;
+    QTest::newRow("Oxalat-Ion") << "Oxalat-Ion"
+                                << "2 x +3 + 2 x -2 + 2 x -2 = -2" << -2;
+    QTest::newRow("outer charge") << "Dicalciumdiphosphat-Ion   (Quatsch)"
+                                  << "2 x +2 + 2 x +5 + 8 x -2 = -2" << -2;
+    QTest::newRow("Aluminium-Ion") << "Aluminium-Ion"
+                                   << "1 x +3 = +3" << 3;
+}
+
+void TestCalculation::practiceRows()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, row);
+    QFETCH(int, total);
+
+    for (bool roman : {false, true}) {
+        TrainerState state = StateWith(Slot(name), false, roman);
+        // In practice mode the boxes play no part.
+        const TCalculationRow built = ShowCalculation(state, true, Boxes({"+7", "Quatsch", "??"}));
+        QVERIFY(built.Built);
+        QCOMPARE(RowText(built), row);
+        QCOMPARE(state.TotalCharge, total);
+        QVERIFY(!built.MarkVisible);
+        QVERIFY(built.MismatchMessage.isEmpty());
+    }
+}
+
+void TestCalculation::everyCatalogueRowAddsUp()
+{
+    for (std::uint16_t slot = 0; slot <= CompoundCount; ++slot) {
+        TrainerState state = StateWith(slot, false);
+        const TCalculationRow row = ShowCalculation(state, true, Boxes({}));
+        QVERIFY2(row.MismatchMessage.isEmpty(), qPrintable(row.MismatchMessage));
+    }
+}
+
+void TestCalculation::checkingRowsAndMark_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("answers"); // right, middle, left box
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("mark");
+
+    QTest::newRow("right answers") << "Blei(II)-nitrat" << QStringList{"-2", "+5", "+2"}
+                                   << "1 x +2 + 2 x +5 + 6 x -2 =  0" << false;
+    QTest::newRow("Roman answers, Arabic row")
+        << "Blei(II)-nitrat" << QStringList{"-II", "+V", "+II"} << "1 x +2 + 2 x +5 + 6 x -2 =  0" << false;
+    QTest::newRow("wrong sum") << "Blei(II)-nitrat" << QStringList{"-2", "+4", "+2"}
+                               << "1 x +2 + 2 x +4 + 6 x -2 =  0" << true;
+    QTest::newRow("no choice shows 0 and the mark") << "Eisen" << QStringList{"??"} << "1 x  0 =  0" << true;
+    QTest::newRow("wrong but adding up: no mark")
+        << "Wasser (Wasserstoffoxid)" << QStringList{" 0", " 0"} << "2 x  0 + 1 x  0 =  0" << false;
+    QTest::newRow("nonsense reads as 0")
+        << "Wasser (Wasserstoffoxid)" << QStringList{"abc", "xyz"} << "2 x  0 + 1 x  0 =  0" << false;
+    QTest::newRow("one box missing") << "Kaliumpermanganat" << QStringList{"-2", "??", "+1"}
+                                     << "1 x +1 + 1 x  0 + 4 x -2 =  0" << true;
+}
+
+void TestCalculation::checkingRowsAndMark()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, row);
+    QFETCH(bool, mark);
+
+    TrainerState state = StateWith(Slot(name), true);
+    const TCalculationRow built = ShowCalculation(state, true, Boxes(answers));
+    QCOMPARE(RowText(built), row);
+    QCOMPARE(built.MarkVisible, mark);
+    QVERIFY(built.MismatchMessage.isEmpty());
+}
+
+void TestCalculation::untickedBuildsNothing()
+{
+    TrainerState state = StateWith(Slot(QStringLiteral("Oxalat-Ion")), false);
+    state.TotalCharge = 5;
+    const TCalculationRow row = ShowCalculation(state, false, Boxes({}));
+    QVERIFY(!row.Built);
+    QVERIFY(!row.MarkVisible);
+    QCOMPARE(state.TotalCharge, 5);
+}
+
+void TestCalculation::inconsistentEntryIsReported()
+{
+    // Water with a wrong stored answer for O: 2 x +1 + 1 x -1 = +1, but the charge is 0.
+    std::array<TCompoundEntry, 2> rows{CompoundTable[0], CompoundTable[1]};
+    rows[1].Oz3 = -1;
+    TrainerState state = StateWith(1, false);
+    state.Catalogue.Entries = rows.data();
+    state.Catalogue.Size = rows.size();
+    state.Catalogue.Count = 1;
+
+    const TCalculationRow row = ShowCalculation(state, true, Boxes({}));
+    QCOMPARE(RowText(row), QStringLiteral("2 x +1 + 1 x -1 =  0"));
+    QCOMPARE(row.MismatchMessage,
+             QStringLiteral("Unstimmigkeit bei interner Prüfung der Summe der OZ = 1 und der "
+                            "Ladung = 0 festgestellt!\r\rBitte unbedingt Daten prüfen!"));
+
+    // A negative sum is written with its minus sign.
+    rows[1].Oz2 = -2;
+    QVERIFY(ShowCalculation(state, true, Boxes({})).MismatchMessage.contains(QLatin1String("OZ = -5 und")));
+
+    // In checking-only mode the same entry only decides the mark.
+    state.Settings.OnlyCheck = 1;
+    QVERIFY(ShowCalculation(state, true, Boxes({"-1", "-2"})).MismatchMessage.isEmpty());
+}
+
+void TestCalculation::negativeMultiplier()
+{
+    std::array<TCompoundEntry, 2> rows{CompoundTable[0], CompoundTable[11]};
+    rows[1].Multiplier2 = -2;
+    rows[1].OuterCharge = -1;
+    TrainerState state = StateWith(1, false);
+    state.Catalogue.Entries = rows.data();
+    state.Catalogue.Size = rows.size();
+    state.TotalCharge = 3;
+
+    const TCalculationRow row = ShowCalculation(state, true, Boxes({}));
+    QVERIFY(row.Built);
+    QCOMPARE(RowText(row), QStringLiteral("= -1"));
+    QCOMPARE(state.TotalCharge, 0);
+    QVERIFY(row.MismatchMessage.isEmpty());
+    QVERIFY(!row.MarkVisible);
+}
+
+void TestCalculation::correctOz_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("roman");
+    QTest::addColumn<QStringList>("answers"); // right, middle, left box
+
+    QTest::newRow("KMnO4 Arabic") << "Kaliumpermanganat" << false << QStringList{"-2", "+7", "+1"};
+    QTest::newRow("KMnO4 Roman") << "Kaliumpermanganat" << true << QStringList{"-II", "+VII", "+I"};
+    QTest::newRow("hidden boxes get zero") << "Eisen(III)-Ion" << false << QStringList{"+3", " 0", " 0"};
+}
+
+void TestCalculation::correctOz()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, roman);
+    QFETCH(QStringList, answers);
+
+    TrainerState state = StateWith(Slot(name), false, roman);
+    const auto shown = ShowCorrectOz(state);
+    QVERIFY(shown.has_value());
+    QCOMPARE(QStringList(shown->begin(), shown->end()), answers);
+
+    state.Settings.OnlyCheck = 1;
+    QVERIFY(!ShowCorrectOz(state).has_value());
+}
+
+QTEST_APPLESS_MAIN(TestCalculation)
+#include "tst_calculation.moc"
