@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ABOUT.h"
+#include "ProgEinst.h"
+#include "SDIMAIN.h"
+#include "Startup.h"
+#include "passwort.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+// The control `name` inside `window`; fails the test when it is missing or of another kind.
+template <typename Control> Control* Find(QWidget* window, const char* name)
+{
+    auto* control = window->findChild<Control*>(QLatin1String(name));
+    if (!control)
+        qFatal("no control %s of the expected kind", name);
+    return control;
+}
+
+// Handles the next modal window from inside its own event loop: `handle` gets it once it is the active modal
+// widget. Polling stops when the object goes out of scope, so a window that never came cannot reach a later
+// test.
+class TModalHandler : public QObject
+{
+public:
+    explicit TModalHandler(std::function<void(QWidget*)> handle) : m_handle(std::move(handle))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                m_timer.stop();
+                m_handle(modal);
+            }
+        });
+        m_timer.start(10);
+    }
+
+private:
+    std::function<void(QWidget*)> m_handle;
+    QTimer m_timer;
+};
+
+// What a message box showed; reads the next message box and closes it with its only button.
+struct TSeenMessage
+{
+    TSeenMessage()
+        : m_handler([this](QWidget* modal) {
+              auto* box = qobject_cast<QMessageBox*>(modal);
+              if (!box) {
+                  modal->close();
+                  return;
+              }
+              Seen = true;
+              Title = box->windowTitle();
+              Text = box->text();
+              Icon = box->icon();
+              for (QAbstractButton* button : box->buttons())
+                  Buttons << button->text();
+              box->buttons().value(0)->click();
+          })
+    {}
+
+    bool Seen = false;
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QStringList Buttons;
+
+private:
+    TModalHandler m_handler;
+};
+
+// A catalogue of the worked example and one quiz row, so that "neue Formel" draws that row.
+struct TOneRowCatalogue
+{
+    explicit TOneRowCatalogue(const TCompoundEntry& row) : Rows{CompoundTable[0], row} {}
+    void InstallInto(TrainerState& state)
+    {
+        state.Catalogue.Entries = Rows.data();
+        state.Catalogue.Size = Rows.size();
+        state.Catalogue.Count = 1;
+    }
+    std::array<TCompoundEntry, 2> Rows;
+};
