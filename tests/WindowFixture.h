@@ -26,43 +26,49 @@ template <typename Control> Control* Find(QWidget* window, const char* name)
 // Handles the next modal window from inside its own event loop: `handle` gets it once it is the active modal
 // widget. Polling stops when the object goes out of scope, so a window that never came cannot reach a later
 // test.
+// Only a modal window of class `className` is handled (any class when it is null).
 class TModalHandler : public QObject
 {
 public:
-    explicit TModalHandler(std::function<void(QWidget*)> handle) : m_handle(std::move(handle))
+    explicit TModalHandler(std::function<void(QWidget*)> handle, const char* className = nullptr)
+        : m_handle(std::move(handle)), m_className(className)
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && (!m_className || modal->inherits(m_className))) {
                 m_timer.stop();
+                ++m_handled;
                 m_handle(modal);
             }
         });
         m_timer.start(10);
     }
 
+    int Handled() const { return m_handled; }
+
 private:
     std::function<void(QWidget*)> m_handle;
+    const char* m_className;
     QTimer m_timer;
+    int m_handled = 0;
 };
 
 // What a message box showed; reads the next message box and closes it with its only button.
 struct TSeenMessage
 {
     TSeenMessage()
-        : m_handler([this](QWidget* modal) {
-              auto* box = qobject_cast<QMessageBox*>(modal);
-              if (!box) {
-                  modal->close();
-                  return;
-              }
-              Seen = true;
-              Title = box->windowTitle();
-              Text = box->text();
-              Icon = box->icon();
-              for (QAbstractButton* button : box->buttons())
-                  Buttons << button->text();
-              box->buttons().value(0)->click();
-          })
+        : m_handler(
+              [this](QWidget* modal) {
+                  auto* box = static_cast<QMessageBox*>(modal);
+                  Seen = true;
+                  Title = box->windowTitle();
+                  Text = box->text();
+                  Icon = box->icon();
+                  for (QAbstractButton* button : box->buttons())
+                      Buttons << button->text();
+                  box->buttons().value(0)->click();
+              },
+              "QMessageBox")
     {}
 
     bool Seen = false;
