@@ -3,9 +3,11 @@
 # Safe to repeat: packages already installed and an up-to-date build are left as they are.
 set -euo pipefail
 
-usage() { echo "usage: $0 run|test|build" >&2; exit 2; }
-[ $# -eq 1 ] || usage
+# Further arguments are CMake options for the build, e.g. -DAccessPassword=... -DContactAddress=...
+usage() { echo "usage: $0 run|test|build [-DOption=value ...]" >&2; exit 2; }
+[ $# -ge 1 ] || usage
 action=$1
+shift
 case "$action" in run|test|build) ;; *) usage ;; esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -33,7 +35,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+elif [ $# -gt 0 ]; then
+    cmake "$build_dir" "$@"
 fi
 cmake --build "$build_dir" -j2
 

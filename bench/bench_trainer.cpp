@@ -1,0 +1,60 @@
+// Timings of start-up and of the handlers a learner triggers most; run by hand, never as a test.
+#include "SDIMAIN.h"
+#include "Startup.h"
+#include "trainer/Hints.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class BenchTrainer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { SetVerdictPauseMs(0); }
+
+    // The four windows created and the main window shown with the worked example.
+    void startUp()
+    {
+        QBENCHMARK {
+            auto windows = CreateApplicationWindows();
+            windows->MainForm->show();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    void newFormula()
+    {
+        auto windows = CreateApplicationWindows();
+        windows->MainForm->show();
+        auto* button = windows->MainForm->findChild<QPushButton*>(QStringLiteral("Button2"));
+        QBENCHMARK {
+            button->click();
+        }
+    }
+
+    void checkAnswers()
+    {
+        auto windows = CreateApplicationWindows();
+        windows->MainForm->show();
+        auto* button = windows->MainForm->findChild<QPushButton*>(QStringLiteral("Button1"));
+        QBENCHMARK {
+            button->click();
+        }
+    }
+
+    void hintsForTheWholeCatalogue()
+    {
+        TrainerState state;
+        SetDefaultSettings(state.Settings);
+        QBENCHMARK {
+            for (std::uint16_t slot = 1; slot <= CompoundCount; ++slot) {
+                state.CurrentCompound = slot;
+                BuildHints(state);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(BenchTrainer)
+#include "bench_trainer.moc"
