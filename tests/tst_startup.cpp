@@ -1,0 +1,83 @@
+// The program's own start-up, as main() runs it: title, translations, the four windows and the end of the
+// run.
+#include "Startup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowsCreatedOnce();
+    void toolkitTextsAreGerman();
+    void exitEndsTheRun();
+
+private:
+    QWidget* TopLevel(const QString& name)
+    {
+        QWidget* found = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == name) {
+                if (found)
+                    qFatal("window %s exists twice", qPrintable(name));
+                found = widget;
+            }
+        }
+        return found;
+    }
+};
+
+void TestStartup::initTestCase()
+{
+    SetVerdictPauseMs(0);
+    StartApplication();
+}
+
+void TestStartup::windowsCreatedOnce()
+{
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tavessa"));
+    QWidget* main = TopLevel(QStringLiteral("MainForm"));
+    QVERIFY(main);
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tavessa"));
+    QVERIFY(!main->windowIcon().isNull());
+    for (const char* dialog : {"AboutBox", "ProgEinstForm", "PasswordDlg"}) {
+        QWidget* window = TopLevel(QString::fromLatin1(dialog));
+        QVERIFY2(window && window->isWindow() && window->isHidden(), dialog);
+    }
+    QCOMPARE(main->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
+             QStringLiteral("Kaliumpermanganat      (Beispiel)"));
+    QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : main->focusWidget(),
+             main->findChild<QWidget*>(QStringLiteral("Button2")));
+}
+
+void TestStartup::toolkitTextsAreGerman()
+{
+    // The toolkit's own texts (a text field's context menu, standard buttons) come from Qt's German
+    // catalogue.
+    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+void TestStartup::exitEndsTheRun()
+{
+    QPointer<QWidget> main = TopLevel(QStringLiteral("MainForm"));
+    QVERIFY(main);
+    QTimer::singleShot(0, main,
+                       [main] { main->findChild<QAction*>(QStringLiteral("FileExitItem"))->trigger(); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    // The windows are gone with the run, and nothing else was left open.
+    QVERIFY(main.isNull());
+    QVERIFY(!TopLevel(QStringLiteral("PasswordDlg")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
