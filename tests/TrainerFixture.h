@@ -27,3 +27,9 @@ inline std::uint16_t SlotNamed(std::string_view name)
     }
     qFatal("no catalogue row named %.*s", int(name.size()), name.data());
 }
+
+inline std::uint16_t SlotNamed(const QString& name)
+{
+    const QByteArray utf8 = name.toUtf8();
+    return SlotNamed(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}

@@ -4,6 +4,7 @@
 #include "ProgEinst.h"
 #include "SDIMAIN.h"
 #include "Startup.h"
+#include "TrainerFixture.h"
 #include "passwort.h"
 
 #include <QApplication>

@@ -32,12 +32,6 @@ TAnswerBoxes Boxes(const QStringList& answers)
     return boxes;
 }
 
-std::uint16_t Slot(const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    return SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-}
-
 } // namespace
 
 class TestCalculation : public QObject
@@ -86,7 +80,7 @@ void TestCalculation::practiceRows()
     QFETCH(int, total);
 
     for (bool roman : {false, true}) {
-        TrainerState state = StateWith(Slot(name), false, roman);
+        TrainerState state = StateWith(SlotNamed(name), false, roman);
         // In practice mode the boxes play no part.
         const TCalculationRow built = ShowCalculation(state, true, Boxes({"+7", "Quatsch", "??"}));
         QVERIFY(built.Built);
@@ -135,7 +129,7 @@ void TestCalculation::checkingRowsAndMark()
     QFETCH(QString, row);
     QFETCH(bool, mark);
 
-    TrainerState state = StateWith(Slot(name), true);
+    TrainerState state = StateWith(SlotNamed(name), true);
     const TCalculationRow built = ShowCalculation(state, true, Boxes(answers));
     QCOMPARE(RowText(built), row);
     QCOMPARE(built.MarkVisible, mark);
@@ -144,7 +138,7 @@ void TestCalculation::checkingRowsAndMark()
 
 void TestCalculation::untickedBuildsNothing()
 {
-    TrainerState state = StateWith(Slot(QStringLiteral("Oxalat-Ion")), false);
+    TrainerState state = StateWith(SlotNamed(QStringLiteral("Oxalat-Ion")), false);
     state.TotalCharge = 5;
     const TCalculationRow row = ShowCalculation(state, false, Boxes({}));
     QVERIFY(!row.Built);
@@ -212,7 +206,7 @@ void TestCalculation::correctOz()
     QFETCH(bool, roman);
     QFETCH(QStringList, answers);
 
-    TrainerState state = StateWith(Slot(name), false, roman);
+    TrainerState state = StateWith(SlotNamed(name), false, roman);
     const auto shown = ShowCorrectOz(state);
     QVERIFY(shown.has_value());
     QCOMPARE(QStringList(shown->begin(), shown->end()), answers);

@@ -75,8 +75,7 @@ void TestChecking::judging()
     QFETCH(int, mask);
     QFETCH(int, wrong);
 
-    const QByteArray utf8 = name.toUtf8();
-    TrainerState state = StateWith(SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    TrainerState state = StateWith(SlotNamed(name));
     state.OzShown = true;
     const TCheckResult result = CheckAnswers(state, Boxes(state, answers));
     QCOMPARE(int(result.Mask), mask);
@@ -138,8 +137,7 @@ void TestChecking::countingAcrossASession()
     QFETCH(QList<QList<int>>, counters);
     QCOMPARE(steps.size(), counters.size());
 
-    const QByteArray utf8 = name.toUtf8();
-    TrainerState state = StateWith(SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    TrainerState state = StateWith(SlotNamed(name));
     state.HelpRequests = 9;
     for (int i = 0; i < steps.size(); ++i) {
         const QString& step = steps.at(i);
@@ -187,8 +185,7 @@ void TestChecking::reportLines()
     QFETCH(QStringList, answers);
     QFETCH(QString, line);
 
-    const QByteArray utf8 = name.toUtf8();
-    TrainerState state = StateWith(SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    TrainerState state = StateWith(SlotNamed(name));
     const TCheckResult result = CheckAnswers(state, Boxes(state, answers));
     QCOMPARE(ReportCheckResult(state, result.Mask), line);
 }

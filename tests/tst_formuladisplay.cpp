@@ -1,4 +1,5 @@
 // Drawing a formula and writing it as labels.
+#include "FormulaExamples.h"
 #include "TrainerFixture.h"
 #include "trainer/FormulaDisplay.h"
 
@@ -44,43 +45,7 @@ void TestFormulaDisplay::formatCharge()
 
 void TestFormulaDisplay::formulaLabels_data()
 {
-    // Label texts left to right: Open1 Symbol1 Count1 Open2 Symbol2 Count2 Close2 Multiplier2 Symbol3 Count3
-    // Charge Close3 Multiplier3 OuterCharge, then which extra boxes show.
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<bool>("box2");
-    QTest::addColumn<bool>("box3");
-
-    QTest::newRow("Eisen") << "Eisen" << QStringList{"", "", "", "", "", "", "", "", "Fe", "", "", "", "", ""}
-                           << false << false;
-    QTest::newRow("Aluminium-Ion") << "Aluminium-Ion"
-                                   << QStringList{"", "", "", "", "", "", "", "", "Al", "", "3+", "", "", ""}
-                                   << false << false;
-    QTest::newRow("Chlorid-Ion") << "Chlorid-Ion"
-                                 << QStringList{"", "", "", "", "", "", "", "", "Cl", "", "-", "", "", ""}
-                                 << false << false;
-    QTest::newRow("Wasser") << "Wasser (Wasserstoffoxid)"
-                            << QStringList{"", "", "", "", "H", "2", "", "", "O", "", "", "", "", ""} << true
-                            << false;
-    QTest::newRow("Ammoniumsulfid") << "Ammoniumsulfid" << QStringList{"(", "N", "", "", "H", "4", ")",
-                                                                       "2", "S", "", "", "",  "",  ""}
-                                    << true << true;
-    QTest::newRow("Magnesiumphosphat")
-        << "Magnesiumphosphat" << QStringList{"", "Mg", "3", "(", "P", "", "", "", "O", "4", "", ")", "2", ""}
-        << true << true;
-    QTest::newRow("Oxalat-Ion") << "Oxalat-Ion"
-                                << QStringList{"(", "C", "", "", "O", "", "", "", "O", "", "-", ")", "2", ""}
-                                << true << true;
-    QTest::newRow("outer charge") << "Dicalciumdiphosphat-Ion   (Quatsch)"
-                                  << QStringList{"", "Ca", "2", "(", "P", "",  "",
-                                                 "", "O",  "4", "",  ")", "2", "2-"}
-                                  << true << true;
-    QTest::newRow("Ethan") << "Ethan"
-                           << QStringList{"", "", "", "(", "C", "", "", "", "H", "3", "", ")", "2", ""}
-                           << true << false;
-    QTest::newRow("Hydrogenium-Ion") << "Hydrogenium-Ion" << QStringList{"", "",  "", "",  "H", "3", "",
-                                                                         "", "O", "", "+", "",  "",  ""}
-                                     << true << false;
+    AddFormulaLabelRows();
 }
 
 void TestFormulaDisplay::formulaLabels()
@@ -90,8 +55,7 @@ void TestFormulaDisplay::formulaLabels()
     QFETCH(bool, box2);
     QFETCH(bool, box3);
 
-    const QByteArray utf8 = name.toUtf8();
-    const std::uint16_t slot = SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    const std::uint16_t slot = SlotNamed(name);
     TrainerState state = StateWith(slot);
     state.HelpPosition = 4;
     const TFormulaView v = ShowFormula(state);

@@ -36,12 +36,6 @@ QString States(const QString& symbol, const QString& common, const QString& rare
     return text + QStringLiteral(" auf!");
 }
 
-std::uint16_t Slot(const QString& name)
-{
-    const QByteArray utf8 = name.toUtf8();
-    return SlotNamed(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-}
-
 QStringList Steps(const TrainerState& state)
 {
     QStringList steps;
@@ -122,7 +116,7 @@ void TestHints::hintLists()
     QFETCH(bool, roman);
     QFETCH(QStringList, steps);
 
-    TrainerState state = StateWith(Slot(name), true, roman);
+    TrainerState state = StateWith(SlotNamed(name), true, roman);
     BuildHints(state);
     QCOMPARE(Steps(state), steps);
     // The steps stand in the first slots without gaps.
@@ -148,10 +142,10 @@ void TestHints::everyHintFitsItsSlot()
 
 void TestHints::rebuildingLeavesNoTrace()
 {
-    TrainerState state = StateWith(Slot(QStringLiteral("Kaliumpermanganat")));
+    TrainerState state = StateWith(SlotNamed(QStringLiteral("Kaliumpermanganat")));
     BuildHints(state);
     QCOMPARE(Steps(state).size(), 5);
-    state.CurrentCompound = Slot(QStringLiteral("Chlorid-Ion"));
+    state.CurrentCompound = SlotNamed(QStringLiteral("Chlorid-Ion"));
     BuildHints(state);
     QCOMPARE(Steps(state), QStringList{Sum("-1")});
     QCOMPARE(state.TotalCharge, -1);
@@ -159,13 +153,13 @@ void TestHints::rebuildingLeavesNoTrace()
 
 void TestHints::lookups()
 {
-    const TCompoundEntry& oxalate = CompoundTable[Slot(QStringLiteral("Oxalat-Ion"))];
+    const TCompoundEntry& oxalate = CompoundTable[SlotNamed(QStringLiteral("Oxalat-Ion"))];
     QVERIFY(CompoundHasElement(oxalate, "O"));
     QVERIFY(!CompoundHasElement(oxalate, "o"));
     QVERIFY(!CompoundHasMetal(oxalate));
     QVERIFY(CompoundHasNonMetal(oxalate));
 
-    const TCompoundEntry& iron = CompoundTable[Slot(QStringLiteral("Eisen"))];
+    const TCompoundEntry& iron = CompoundTable[SlotNamed(QStringLiteral("Eisen"))];
     QVERIFY(CompoundHasMetal(iron));
     QVERIFY(!CompoundHasNonMetal(iron));
     // The empty symbols of absent constituents match no element, not even the empty slots.
@@ -181,7 +175,7 @@ void TestHints::lookups()
 
 void TestHints::helpStepsToTheEnd()
 {
-    TrainerState state = StateWith(Slot(QStringLiteral("Kaliumpermanganat")));
+    TrainerState state = StateWith(SlotNamed(QStringLiteral("Kaliumpermanganat")));
     state.HelpRequests = 2;
     BuildHints(state);
     for (int request = 1; request <= 5; ++request) {

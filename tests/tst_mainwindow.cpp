@@ -1,4 +1,5 @@
 // The main window: what the learner sees and which handler each control reaches.
+#include "FormulaExamples.h"
 #include "WindowFixture.h"
 #include "trainer/Hints.h"
 #include "trainer/Notation.h"
@@ -55,7 +56,7 @@ private slots:
 private:
     template <typename Control> Control* Get(const char* name) { return Find<Control>(m_window, name); }
     QString Text(const char* label) { return Get<QLabel>(label)->text(); }
-    void DrawFormula(std::string_view name);
+    void DrawFormula(const QString& name);
     void Type(const char* box, const QString& text);
     void SwitchMode(bool onlyCheck, bool roman = false);
     QStringList MemoLines() { return Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n')); }
@@ -85,19 +86,13 @@ void TestMainWindow::cleanup()
     m_window = nullptr;
 }
 
-void TestMainWindow::DrawFormula(std::string_view name)
+void TestMainWindow::DrawFormula(const QString& name)
 {
-    for (std::uint16_t slot = 1; slot <= CompoundCount; ++slot) {
-        if (CompoundTable[slot].Name == name) {
-            m_catalogue = std::make_unique<TOneRowCatalogue>(CompoundTable[slot]);
-            m_catalogue->InstallInto(*m_windows->State);
-            // Every level may be drawn, or a one-row catalogue above the limit would be drawn again for ever.
-            m_windows->State->Settings.MaxLevelIndex = 3;
-            QTest::mouseClick(Get<QPushButton>("Button2"), Qt::LeftButton);
-            return;
-        }
-    }
-    QFAIL("no such catalogue row");
+    m_catalogue = std::make_unique<TOneRowCatalogue>(CompoundTable[SlotNamed(name)]);
+    m_catalogue->InstallInto(*m_windows->State);
+    // Every level may be drawn, or a one-row catalogue above the limit would be drawn again for ever.
+    m_windows->State->Settings.MaxLevelIndex = 3;
+    QTest::mouseClick(Get<QPushButton>("Button2"), Qt::LeftButton);
 }
 
 void TestMainWindow::Type(const char* box, const QString& text)
@@ -403,32 +398,7 @@ void TestMainWindow::answerBoxes()
 
 void TestMainWindow::newFormula_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("labels"); // Label19 3 31 29 2 21 32 36 1 11 12 35 37 38
-    QTest::addColumn<bool>("box2");
-    QTest::addColumn<bool>("box3");
-
-    QTest::newRow("Eisen") << "Eisen" << QStringList{"", "", "", "", "", "", "", "", "Fe", "", "", "", "", ""}
-                           << false << false;
-    QTest::newRow("Aluminium-Ion") << "Aluminium-Ion"
-                                   << QStringList{"", "", "", "", "", "", "", "", "Al", "", "3+", "", "", ""}
-                                   << false << false;
-    QTest::newRow("Chlorid-Ion") << "Chlorid-Ion"
-                                 << QStringList{"", "", "", "", "", "", "", "", "Cl", "", "-", "", "", ""}
-                                 << false << false;
-    QTest::newRow("Ammoniumsulfid") << "Ammoniumsulfid" << QStringList{"(", "N", "", "", "H", "4", ")",
-                                                                       "2", "S", "", "", "",  "",  ""}
-                                    << true << true;
-    QTest::newRow("Oxalat-Ion") << "Oxalat-Ion"
-                                << QStringList{"(", "C", "", "", "O", "", "", "", "O", "", "-", ")", "2", ""}
-                                << true << true;
-    QTest::newRow("outer charge") << "Dicalciumdiphosphat-Ion   (Quatsch)"
-                                  << QStringList{"", "Ca", "2", "(", "P", "",  "",
-                                                 "", "O",  "4", "",  ")", "2", "2-"}
-                                  << true << true;
-    QTest::newRow("Ethan") << "Ethan"
-                           << QStringList{"", "", "", "(", "C", "", "", "", "H", "3", "", ")", "2", ""}
-                           << true << false;
+    AddFormulaLabelRows();
 }
 
 void TestMainWindow::newFormula()
@@ -444,8 +414,7 @@ void TestMainWindow::newFormula()
     QVERIFY(!Get<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
     QVERIFY(!Text("Label27").isEmpty());
 
-    const QByteArray utf8 = name.toUtf8();
-    DrawFormula(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    DrawFormula(name);
     QCOMPARE(Get<QLineEdit>("Edit1")->text(), name);
     QCOMPARE((QStringList{Text("Label19"), Text("Label3"), Text("Label31"), Text("Label29"), Text("Label2"),
                           Text("Label21"), Text("Label32"), Text("Label36"), Text("Label1"), Text("Label11"),
@@ -496,7 +465,7 @@ void TestMainWindow::checkWorkedExample()
 
 void TestMainWindow::checkRightAndWrong()
 {
-    DrawFormula("Kaliumpermanganat");
+    DrawFormula(QStringLiteral("Kaliumpermanganat"));
     Type("ComboBox1", QStringLiteral("-2"));
     Type("ComboBox2", QStringLiteral("+6"));
     Get<QComboBox>("ComboBox3")->setCurrentIndex(7); // picked from the list: "+1"
@@ -546,7 +515,7 @@ void TestMainWindow::verdictStaysForThePause()
 void TestMainWindow::checkAfterShowingAnswers()
 {
     SwitchMode(false);
-    DrawFormula("Kaliumpermanganat");
+    DrawFormula(QStringLiteral("Kaliumpermanganat"));
     QVERIFY(Get<QPushButton>("Button4")->isEnabled());
     QCOMPARE(Get<QPushButton>("Button4")->palette().color(QPalette::Active, QPalette::ButtonText),
              QColor(0, 0, 0));
@@ -602,7 +571,7 @@ void TestMainWindow::typedNonsenseIsJudged()
     QFETCH(QString, typed);
     QFETCH(QString, line);
     Get<QCheckBox>("CheckBox1")->setChecked(true);
-    DrawFormula("Eisen");
+    DrawFormula(QStringLiteral("Eisen"));
     Type("ComboBox1", typed);
     QCOMPARE(Get<QComboBox>("ComboBox1")->currentText(), typed);
     QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton);
@@ -617,7 +586,7 @@ void TestMainWindow::helpRequestsToTheEnd()
     QCOMPARE(MemoLines(), QStringList{QString::fromUtf8(NoFurtherHelpLine)});
     QCOMPARE(Get<QLineEdit>("Edit8")->text(), QStringLiteral("0"));
 
-    DrawFormula("Kaliumpermanganat");
+    DrawFormula(QStringLiteral("Kaliumpermanganat"));
     QStringList expected;
     for (int request = 1; request <= 5; ++request) {
         QTest::mouseClick(Get<QPushButton>("Button3"), Qt::LeftButton);
@@ -631,7 +600,7 @@ void TestMainWindow::helpRequestsToTheEnd()
     QCOMPARE(Get<QLineEdit>("Edit8")->text(), QStringLiteral("5"));
 
     // A new formula empties the list and starts again at step 1; the counter goes on.
-    DrawFormula("Eisen");
+    DrawFormula(QStringLiteral("Eisen"));
     QTest::mouseClick(Get<QPushButton>("Button3"), Qt::LeftButton);
     QCOMPARE(MemoLines(), QStringList{"Die Summe der Oxidationszahlen muss 0 ergeben."});
     QCOMPARE(Get<QLineEdit>("Edit8")->text(), QStringLiteral("6"));
@@ -646,7 +615,7 @@ void TestMainWindow::helpInPracticeModeShowsTheList()
     QTest::mouseClick(Get<QPushButton>("Button3"), Qt::LeftButton);
     QVERIFY(Get<QPlainTextEdit>("Memo1")->isHidden());
 
-    DrawFormula("Eisen");
+    DrawFormula(QStringLiteral("Eisen"));
     QTest::mouseClick(Get<QPushButton>("Button3"), Qt::LeftButton);
     QVERIFY(Get<QPlainTextEdit>("Memo1")->isVisible());
     QVERIFY(Get<QLabel>("Label15")->isHidden());
@@ -656,7 +625,7 @@ void TestMainWindow::helpInPracticeModeShowsTheList()
 void TestMainWindow::calculationRow()
 {
     SwitchMode(false, true);
-    DrawFormula("Ammoniumsulfid");
+    DrawFormula(QStringLiteral("Ammoniumsulfid"));
     // Ticked before "OZ anzeigen": the row comes from the stored answers, the boxes keep the learner's text.
     QTest::mouseClick(Get<QCheckBox>("CheckBox1"), Qt::LeftButton);
     QCOMPARE((QStringList{Text("Label34"), Text("Label33"), Text("Label24"), Text("Label23"), Text("Label14"),
@@ -674,7 +643,7 @@ void TestMainWindow::calculationRow()
     // Unticking leaves the row; the next formula clears it.
     QTest::mouseClick(Get<QCheckBox>("CheckBox1"), Qt::LeftButton);
     QCOMPARE(Text("Label27"), QStringLiteral(" 0"));
-    DrawFormula("Wasser (Wasserstoffoxid)");
+    DrawFormula(QStringLiteral("Wasser (Wasserstoffoxid)"));
     QVERIFY(Text("Label27").isEmpty());
     QTest::mouseClick(Get<QCheckBox>("CheckBox1"), Qt::LeftButton);
     QCOMPARE(
@@ -687,7 +656,7 @@ void TestMainWindow::calculationRow()
 
 void TestMainWindow::calculationMarkInCheckingMode()
 {
-    DrawFormula("Wasser (Wasserstoffoxid)");
+    DrawFormula(QStringLiteral("Wasser (Wasserstoffoxid)"));
     // Ticking in checking-only mode shows nothing until the next check.
     QTest::mouseClick(Get<QCheckBox>("CheckBox1"), Qt::LeftButton);
     QVERIFY(Text("Label27").isEmpty());
