@@ -16,6 +16,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setFont(boxFont);
     ui.Image1->setPixmap(QIcon(QStringLiteral(":/icons/tavessa.svg")).pixmap(32, 32));
     ui.Label1->setText(ContactAddress());
+    // Labels size themselves to their text; their place stays.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label != ui.Image1)
+            label->adjustSize();
+    }
     connect(ui.OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
 
