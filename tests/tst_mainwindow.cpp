@@ -36,6 +36,7 @@ private slots:
     void menu();
     void answerBoxes();
 
+    void pickingAnEntryIsAChange();
     void newFormula_data();
     void newFormula();
     void newFormulaCountsAndFocuses();
@@ -394,6 +395,23 @@ void TestMainWindow::answerBoxes()
     // Read-only fields cannot be edited.
     for (const char* field : {"Edit1", "Edit2", "Edit8", "Edit9", "Edit10"})
         QVERIFY2(Get<QLineEdit>(field)->isReadOnly(), field);
+}
+
+void TestMainWindow::pickingAnEntryIsAChange()
+{
+    // The worked example's answers were written by the program; picking "??" replaces one and counts as the
+    // learner's change, while the program's own writing did not.
+    QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton);
+    QVERIFY(m_windows->State->AnswerChecked);
+    auto* left = Get<QComboBox>("ComboBox3");
+    left->setCurrentIndex(0);
+    QCOMPARE(left->currentText(), QStringLiteral("??"));
+    QVERIFY(!m_windows->State->AnswerChecked);
+
+    QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton);
+    SwitchMode(true, true);
+    QCOMPARE(left->currentText(), QStringLiteral(" 0"));
+    QVERIFY(m_windows->State->AnswerChecked);
 }
 
 void TestMainWindow::newFormula_data()

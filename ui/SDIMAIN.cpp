@@ -371,6 +371,10 @@ void TMainForm::SetAnswerText(QComboBox* box, const QString& text)
 {
     const bool writing = m_writingAnswers;
     m_writingAnswers = true;
+    // Keep the selected entry in step with the text, so that picking any entry afterwards is a change.
+    const int entry = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (entry >= 0)
+        box->setCurrentIndex(entry);
     box->setEditText(text);
     m_writingAnswers = writing;
 }
