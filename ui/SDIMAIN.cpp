@@ -244,13 +244,11 @@ void TMainForm::ApplySettings()
     const std::array<QString, 3> kept = {ui.ComboBox1->currentText(), ui.ComboBox2->currentText(),
                                          ui.ComboBox3->currentText()};
     const bool onlyCheck = m_state.Settings.OnlyCheck == 1;
-    for (QWidget* control :
-         {static_cast<QWidget*>(ui.Label15), static_cast<QWidget*>(ui.Memo1),
-          static_cast<QWidget*>(ui.Label4), static_cast<QWidget*>(ui.Edit2), static_cast<QWidget*>(ui.Label5),
-          static_cast<QWidget*>(ui.Edit3), static_cast<QWidget*>(ui.Label6), static_cast<QWidget*>(ui.Edit4),
-          static_cast<QWidget*>(ui.Label8), static_cast<QWidget*>(ui.Edit5), static_cast<QWidget*>(ui.Label9),
-          static_cast<QWidget*>(ui.Edit6), static_cast<QWidget*>(ui.Label10),
-          static_cast<QWidget*>(ui.Edit7)})
+    // The hint list and the six statistics pairs belong to checking-only mode.
+    const std::initializer_list<QWidget*> checkingOnly = {
+        ui.Label15, ui.Memo1,  ui.Label4, ui.Edit2,  ui.Label5, ui.Edit3,   ui.Label6,
+        ui.Edit4,   ui.Label8, ui.Edit5,  ui.Label9, ui.Edit6,  ui.Label10, ui.Edit7};
+    for (QWidget* control : checkingOnly)
         control->setVisible(onlyCheck);
     SetShowAnswersEnabled(!onlyCheck);
     ApplySettingsToCounters(m_state);
