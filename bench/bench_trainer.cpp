@@ -16,30 +16,31 @@ private slots:
     // The four windows created and the main window shown with the worked example.
     void startUp()
     {
-        QBENCHMARK {
+        QBENCHMARK
+        {
             auto windows = CreateApplicationWindows();
             windows->MainForm->show();
             QCoreApplication::processEvents();
         }
     }
 
-    void newFormula()
+    // A click on one button of the shown main window, repeated.
+    void clicks_data()
     {
-        auto windows = CreateApplicationWindows();
-        windows->MainForm->show();
-        auto* button = windows->MainForm->findChild<QPushButton*>(QStringLiteral("Button2"));
-        QBENCHMARK {
-            button->click();
-        }
+        QTest::addColumn<QString>("button");
+        QTest::newRow("neue Formel") << QStringLiteral("Button2");
+        QTest::newRow("OZ prüfen") << QStringLiteral("Button1");
     }
 
-    void checkAnswers()
+    void clicks()
     {
+        QFETCH(QString, button);
         auto windows = CreateApplicationWindows();
         windows->MainForm->show();
-        auto* button = windows->MainForm->findChild<QPushButton*>(QStringLiteral("Button1"));
-        QBENCHMARK {
-            button->click();
+        auto* control = windows->MainForm->findChild<QPushButton*>(button);
+        QBENCHMARK
+        {
+            control->click();
         }
     }
 
@@ -47,7 +48,8 @@ private slots:
     {
         TrainerState state;
         SetDefaultSettings(state.Settings);
-        QBENCHMARK {
+        QBENCHMARK
+        {
             for (std::uint16_t slot = 1; slot <= CompoundCount; ++slot) {
                 state.CurrentCompound = slot;
                 BuildHints(state);

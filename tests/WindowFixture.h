@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 // The control `name` inside `window`; fails the test when it is missing or of another kind.
 template <typename Control> Control* Find(QWidget* window, const char* name)
@@ -81,6 +82,16 @@ struct TSeenMessage
 private:
     TModalHandler m_handler;
 };
+
+// A fresh state with its four windows, the main window shown as at start-up.
+inline std::unique_ptr<TApplicationWindows> ShownWindows()
+{
+    auto windows = CreateApplicationWindows();
+    windows->MainForm->show();
+    if (!QTest::qWaitForWindowExposed(windows->MainForm.get()))
+        qFatal("the main window was never shown");
+    return windows;
+}
 
 // A catalogue of the worked example and one quiz row, so that "neue Formel" draws that row.
 struct TOneRowCatalogue

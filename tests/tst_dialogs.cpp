@@ -83,10 +83,8 @@ void TestDialogs::initTestCase()
 
 void TestDialogs::init()
 {
-    m_windows = CreateApplicationWindows();
+    m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
     m_settingsOpened = false;
     m_shown = {};
 }

@@ -74,10 +74,8 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
-    m_windows = CreateApplicationWindows();
+    m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
 void TestMainWindow::cleanup()

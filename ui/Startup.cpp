@@ -50,14 +50,7 @@ void SetApplicationFont()
 
 TApplicationWindows::TApplicationWindows() = default;
 
-TApplicationWindows::~TApplicationWindows()
-{
-    // Windows first: they refer to the state.
-    PasswordDlg.reset();
-    ProgEinstForm.reset();
-    AboutBox.reset();
-    MainForm.reset();
-}
+TApplicationWindows::~TApplicationWindows() = default;
 
 std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
 {

@@ -16,7 +16,8 @@ void StartApplication();
 void SetVerdictPauseMs(int ms);
 int VerdictPauseMs();
 
-// The trainer state and the four windows of one run, destroyed windows first.
+// The trainer state and the four windows of one run. Members go in reverse order, so the windows, which refer to
+// the state, are destroyed before it.
 struct TApplicationWindows
 {
     TApplicationWindows();
