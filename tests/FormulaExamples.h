@@ -4,17 +4,19 @@
 #include <QtTest>
 
 // How catalogue formulas are written as labels, left to right: Open1 Symbol1 Count1 Open2 Symbol2 Count2
-// Close2 Multiplier2 Symbol3 Count3 Charge Close3 Multiplier3 OuterCharge, and which of the middle and left
-// answer boxes take part. Shared by the trainer's and the window's tests, which must agree on every row.
+// Close2 Multiplier2 Symbol3 Count3 Charge Close3 Multiplier3 OuterCharge, and whether constituents 2 and 1
+// are present (and so their answer boxes shown). Shared by the trainer's and the window's tests, which must
+// agree on every row.
 inline void AddFormulaLabelRows()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("labels");
-    QTest::addColumn<bool>("box2");
-    QTest::addColumn<bool>("box3");
+    QTest::addColumn<bool>("constituent2");
+    QTest::addColumn<bool>("constituent1");
 
-    const auto row = [](const char* tag, const char* name, const QStringList& labels, bool box2, bool box3) {
-        QTest::newRow(tag) << QString::fromUtf8(name) << labels << box2 << box3;
+    const auto row = [](const char* tag, const char* name, const QStringList& labels, bool constituent2,
+                        bool constituent1) {
+        QTest::newRow(tag) << QString::fromUtf8(name) << labels << constituent2 << constituent1;
     };
     row("Eisen", "Eisen", {"", "", "", "", "", "", "", "", "Fe", "", "", "", "", ""}, false, false);
     row("Aluminium-Ion", "Aluminium-Ion", {"", "", "", "", "", "", "", "", "Al", "", "3+", "", "", ""}, false,

@@ -3,6 +3,9 @@
 #include "trainer/TrainerState.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <string_view>
 
@@ -26,6 +29,17 @@ inline std::uint16_t SlotNamed(std::string_view name)
             return slot;
     }
     qFatal("no catalogue row named %.*s", int(name.size()), name.data());
+}
+
+// Answers written as the formula reads, left to right and ending with constituent 3; a shorter list leaves
+// the constituents on the left at "??". {"+1", "-2"} answers water's H and O.
+inline TAnswers AnswersOf(const QStringList& leftToRight)
+{
+    TAnswers answers = {QStringLiteral("??"), QStringLiteral("??"), QStringLiteral("??")};
+    const qsizetype skipped = 3 - std::min<qsizetype>(leftToRight.size(), 3);
+    for (qsizetype i = skipped; i < 3; ++i)
+        answers[std::size_t(i)] = leftToRight.at(i - skipped);
+    return answers;
 }
 
 inline std::uint16_t SlotNamed(const QString& name)

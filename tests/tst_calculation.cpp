@@ -23,15 +23,6 @@ QString RowText(const TCalculationRow& row)
     return parts.join(QLatin1Char(' '));
 }
 
-TAnswerBoxes Boxes(const QStringList& answers)
-{
-    TAnswerBoxes boxes;
-    for (int i = 0; i < 3; ++i)
-        boxes.Texts[std::size_t(i)] = i < answers.size() ? answers.at(i) : QStringLiteral("??");
-    boxes.Visible = {true, true, true};
-    return boxes;
-}
-
 } // namespace
 
 class TestCalculation : public QObject
@@ -82,7 +73,7 @@ void TestCalculation::practiceRows()
     for (bool roman : {false, true}) {
         TrainerState state = StateWith(SlotNamed(name), false, roman);
         // In practice mode the boxes play no part.
-        const TCalculationRow built = ShowCalculation(state, true, Boxes({"+7", "Quatsch", "??"}));
+        const TCalculationRow built = ShowCalculation(state, true, AnswersOf({"??", "Quatsch", "+7"}));
         QVERIFY(built.Built);
         QCOMPARE(RowText(built), row);
         QCOMPARE(state.TotalCharge, total);
@@ -95,7 +86,7 @@ void TestCalculation::everyCatalogueRowAddsUp()
 {
     for (std::uint16_t slot = 0; slot <= CompoundCount; ++slot) {
         TrainerState state = StateWith(slot, false);
-        const TCalculationRow row = ShowCalculation(state, true, Boxes({}));
+        const TCalculationRow row = ShowCalculation(state, true, AnswersOf({}));
         QVERIFY2(row.MismatchMessage.isEmpty(), qPrintable(row.MismatchMessage));
     }
 }
@@ -103,22 +94,22 @@ void TestCalculation::everyCatalogueRowAddsUp()
 void TestCalculation::checkingRowsAndMark_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("answers"); // right, middle, left box
+    QTest::addColumn<QStringList>("answers"); // left to right, see AnswersOf
     QTest::addColumn<QString>("row");
     QTest::addColumn<bool>("mark");
 
-    QTest::newRow("right answers") << "Blei(II)-nitrat" << QStringList{"-2", "+5", "+2"}
+    QTest::newRow("right answers") << "Blei(II)-nitrat" << QStringList{"+2", "+5", "-2"}
                                    << "1 x +2 + 2 x +5 + 6 x -2 =  0" << false;
     QTest::newRow("Roman answers, Arabic row")
-        << "Blei(II)-nitrat" << QStringList{"-II", "+V", "+II"} << "1 x +2 + 2 x +5 + 6 x -2 =  0" << false;
-    QTest::newRow("wrong sum") << "Blei(II)-nitrat" << QStringList{"-2", "+4", "+2"}
+        << "Blei(II)-nitrat" << QStringList{"+II", "+V", "-II"} << "1 x +2 + 2 x +5 + 6 x -2 =  0" << false;
+    QTest::newRow("wrong sum") << "Blei(II)-nitrat" << QStringList{"+2", "+4", "-2"}
                                << "1 x +2 + 2 x +4 + 6 x -2 =  0" << true;
     QTest::newRow("no choice shows 0 and the mark") << "Eisen" << QStringList{"??"} << "1 x  0 =  0" << true;
     QTest::newRow("wrong but adding up: no mark")
         << "Wasser (Wasserstoffoxid)" << QStringList{" 0", " 0"} << "2 x  0 + 1 x  0 =  0" << false;
     QTest::newRow("nonsense reads as 0")
-        << "Wasser (Wasserstoffoxid)" << QStringList{"abc", "xyz"} << "2 x  0 + 1 x  0 =  0" << false;
-    QTest::newRow("one box missing") << "Kaliumpermanganat" << QStringList{"-2", "??", "+1"}
+        << "Wasser (Wasserstoffoxid)" << QStringList{"xyz", "abc"} << "2 x  0 + 1 x  0 =  0" << false;
+    QTest::newRow("one box missing") << "Kaliumpermanganat" << QStringList{"+1", "??", "-2"}
                                      << "1 x +1 + 1 x  0 + 4 x -2 =  0" << true;
 }
 
@@ -130,7 +121,7 @@ void TestCalculation::checkingRowsAndMark()
     QFETCH(bool, mark);
 
     TrainerState state = StateWith(SlotNamed(name), true);
-    const TCalculationRow built = ShowCalculation(state, true, Boxes(answers));
+    const TCalculationRow built = ShowCalculation(state, true, AnswersOf(answers));
     QCOMPARE(RowText(built), row);
     QCOMPARE(built.MarkVisible, mark);
     QVERIFY(built.MismatchMessage.isEmpty());
@@ -140,7 +131,7 @@ void TestCalculation::untickedBuildsNothing()
 {
     TrainerState state = StateWith(SlotNamed(QStringLiteral("Oxalat-Ion")), false);
     state.TotalCharge = 5;
-    const TCalculationRow row = ShowCalculation(state, false, Boxes({}));
+    const TCalculationRow row = ShowCalculation(state, false, AnswersOf({}));
     QVERIFY(!row.Built);
     QVERIFY(!row.MarkVisible);
     QCOMPARE(state.TotalCharge, 5);
@@ -156,7 +147,7 @@ void TestCalculation::inconsistentEntryIsReported()
     state.Catalogue.Size = rows.size();
     state.Catalogue.Count = 1;
 
-    const TCalculationRow row = ShowCalculation(state, true, Boxes({}));
+    const TCalculationRow row = ShowCalculation(state, true, AnswersOf({}));
     QCOMPARE(RowText(row), QStringLiteral("2 x +1 + 1 x -1 =  0"));
     QCOMPARE(row.MismatchMessage,
              QStringLiteral("Unstimmigkeit bei interner Prüfung der Summe der OZ = 1 und der "
@@ -164,11 +155,12 @@ void TestCalculation::inconsistentEntryIsReported()
 
     // A negative sum is written with its minus sign.
     rows[1].Oz2 = -2;
-    QVERIFY(ShowCalculation(state, true, Boxes({})).MismatchMessage.contains(QLatin1String("OZ = -5 und")));
+    QVERIFY(
+        ShowCalculation(state, true, AnswersOf({})).MismatchMessage.contains(QLatin1String("OZ = -5 und")));
 
     // In checking-only mode the same entry only decides the mark.
     state.Settings.OnlyCheck = 1;
-    QVERIFY(ShowCalculation(state, true, Boxes({"-1", "-2"})).MismatchMessage.isEmpty());
+    QVERIFY(ShowCalculation(state, true, AnswersOf({"-2", "-1"})).MismatchMessage.isEmpty());
 }
 
 void TestCalculation::negativeMultiplier()
@@ -181,7 +173,7 @@ void TestCalculation::negativeMultiplier()
     state.Catalogue.Size = rows.size();
     state.TotalCharge = 3;
 
-    const TCalculationRow row = ShowCalculation(state, true, Boxes({}));
+    const TCalculationRow row = ShowCalculation(state, true, AnswersOf({}));
     QVERIFY(row.Built);
     QCOMPARE(RowText(row), QStringLiteral("= -1"));
     QCOMPARE(state.TotalCharge, 0);
@@ -193,11 +185,11 @@ void TestCalculation::correctOz_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("roman");
-    QTest::addColumn<QStringList>("answers"); // right, middle, left box
+    QTest::addColumn<QStringList>("answers"); // left to right, see AnswersOf
 
-    QTest::newRow("KMnO4 Arabic") << "Kaliumpermanganat" << false << QStringList{"-2", "+7", "+1"};
-    QTest::newRow("KMnO4 Roman") << "Kaliumpermanganat" << true << QStringList{"-II", "+VII", "+I"};
-    QTest::newRow("hidden boxes get zero") << "Eisen(III)-Ion" << false << QStringList{"+3", " 0", " 0"};
+    QTest::newRow("KMnO4 Arabic") << "Kaliumpermanganat" << false << QStringList{"+1", "+7", "-2"};
+    QTest::newRow("KMnO4 Roman") << "Kaliumpermanganat" << true << QStringList{"+I", "+VII", "-II"};
+    QTest::newRow("hidden boxes get zero") << "Eisen(III)-Ion" << false << QStringList{" 0", " 0", "+3"};
 }
 
 void TestCalculation::correctOz()

@@ -7,18 +7,6 @@
 
 namespace {
 
-// The boxes of a formula: `answers` lists right, middle, left box; boxes beyond the formula's constituents
-// are hidden, as the window hides them.
-TAnswerBoxes Boxes(const TrainerState& state, const QStringList& answers)
-{
-    const TCompoundEntry& e = state.Current();
-    TAnswerBoxes boxes;
-    for (int i = 0; i < 3; ++i)
-        boxes.Texts[std::size_t(i)] = i < answers.size() ? answers.at(i) : QStringLiteral("??");
-    boxes.Visible = {true, e.Count2 > 0, e.Count1 > 0};
-    return boxes;
-}
-
 QList<int> CountersOf(const TrainerState& state)
 {
     const TStatisticsCounters& c = state.Counters;
@@ -44,14 +32,14 @@ private slots:
 void TestChecking::judging_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QStringList>("answers"); // right, middle, left box
+    QTest::addColumn<QStringList>("answers"); // left to right, see AnswersOf
     QTest::addColumn<int>("mask");
     QTest::addColumn<int>("wrong");
 
-    QTest::newRow("KMnO4 right") << "Kaliumpermanganat" << QStringList{"-2", "+7", "+1"} << 0 << 0;
+    QTest::newRow("KMnO4 right") << "Kaliumpermanganat" << QStringList{"+1", "+7", "-2"} << 0 << 0;
     QTest::newRow("KMnO4 Roman answers count too")
-        << "Kaliumpermanganat" << QStringList{"-II", "+VII", "+I"} << 0 << 0;
-    QTest::newRow("KMnO4 two wrong") << "Kaliumpermanganat" << QStringList{"-2", "+6", "+2"} << 6 << 2;
+        << "Kaliumpermanganat" << QStringList{"+I", "+VII", "-II"} << 0 << 0;
+    QTest::newRow("KMnO4 two wrong") << "Kaliumpermanganat" << QStringList{"+2", "+6", "-2"} << 6 << 2;
     QTest::newRow("KMnO4 all wrong") << "Kaliumpermanganat" << QStringList{"??", "??", "??"} << 7 << 3;
     QTest::newRow("element: zero is right") << "Eisen" << QStringList{" 0"} << 0 << 0;
     QTest::newRow("element: bare zero is right") << "Eisen" << QStringList{"0"} << 0 << 0;
@@ -59,8 +47,8 @@ void TestChecking::judging_data()
     QTest::newRow("element: typed nonsense reads as 0") << "Eisen" << QStringList{"Quatsch"} << 0 << 0;
     QTest::newRow("element: empty box reads as 0") << "Eisen" << QStringList{""} << 0 << 0;
     QTest::newRow("element: hidden boxes are not judged")
-        << "Eisen" << QStringList{" 0", "+5", "-3"} << 0 << 0;
-    QTest::newRow("water: one wrong") << "Wasser (Wasserstoffoxid)" << QStringList{"-2", "+2"} << 2 << 1;
+        << "Eisen" << QStringList{"-3", "+5", " 0"} << 0 << 0;
+    QTest::newRow("water: one wrong") << "Wasser (Wasserstoffoxid)" << QStringList{"+2", "-2"} << 2 << 1;
     QTest::newRow("Fe3+ lower-case Roman is 0") << "Eisen(III)-Ion" << QStringList{"+iii"} << 1 << 1;
     QTest::newRow("Fe3+ long text") << "Eisen(III)-Ion" << QStringList{QString(5000, QLatin1Char('3'))} << 1
                                     << 1;
@@ -77,7 +65,7 @@ void TestChecking::judging()
 
     TrainerState state = StateWith(SlotNamed(name));
     state.OzShown = true;
-    const TCheckResult result = CheckAnswers(state, Boxes(state, answers));
+    const TCheckResult result = CheckAnswers(state, AnswersOf(answers));
     QCOMPARE(int(result.Mask), mask);
     QCOMPARE(int(state.WrongOzCount), wrong);
     QCOMPARE(result.Verdict(), mask == 0 ? QStringLiteral("richtig") : QStringLiteral("falsch"));
@@ -90,7 +78,7 @@ void TestChecking::judging()
 }
 
 // A session is a list of steps; after each step the six counters are compared. Steps:
-//   "check a,b,c"  check these answers (right, middle, left box)
+//   "check a,b,c"  check these answers (left to right, see AnswersOf)
 //   "change"       the learner changes a box (and may change it back)
 //   "practice" / "checking"  switch the mode and apply the settings
 void TestChecking::countingAcrossASession_data()
@@ -100,23 +88,23 @@ void TestChecking::countingAcrossASession_data()
     QTest::addColumn<QList<QList<int>>>(
         "counters"); // checked F, checked OZ, right F, right OZ, wrong F, wrong OZ
 
-    const QStringList right = {"check -2,+7,+1"};
+    const QStringList right = {"check +1,+7,-2"};
     QTest::newRow("first check counts")
         << "Kaliumpermanganat" << right << QList<QList<int>>{{0, 3, 1, 3, 0, 0}};
     QTest::newRow("repeated check does not count")
-        << "Kaliumpermanganat" << QStringList{"check -2,+7,+1", "check -2,+7,+1"}
+        << "Kaliumpermanganat" << QStringList{"check +1,+7,-2", "check +1,+7,-2"}
         << QList<QList<int>>{{0, 3, 1, 3, 0, 0}, {0, 3, 1, 3, 0, 0}};
     QTest::newRow("a change, even back to the same, counts again")
-        << "Kaliumpermanganat" << QStringList{"check -2,+7,+1", "change", "check -2,+7,+1"}
+        << "Kaliumpermanganat" << QStringList{"check +1,+7,-2", "change", "check +1,+7,-2"}
         << QList<QList<int>>{{0, 3, 1, 3, 0, 0}, {0, 3, 1, 3, 0, 0}, {0, 6, 2, 6, 0, 0}};
     QTest::newRow("wrong then corrected")
-        << "Kaliumpermanganat" << QStringList{"check -2,+6,+2", "change", "check -2,+7,+1"}
+        << "Kaliumpermanganat" << QStringList{"check +2,+6,-2", "change", "check +1,+7,-2"}
         << QList<QList<int>>{{0, 3, 0, 1, 1, 2}, {0, 3, 0, 1, 1, 2}, {0, 6, 1, 4, 1, 2}};
     QTest::newRow("worked example never counts")
-        << "Kaliumpermanganat      (Beispiel)" << QStringList{"check -2,+7,+1", "change", "check ??,+7,+1"}
+        << "Kaliumpermanganat      (Beispiel)" << QStringList{"check +1,+7,-2", "change", "check +1,+7,??"}
         << QList<QList<int>>{{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}};
     QTest::newRow("practice mode counts right and wrong, not checked OZ")
-        << "Kaliumpermanganat" << QStringList{"practice", "check -2,+6,+1", "change", "check -2,+7,+1"}
+        << "Kaliumpermanganat" << QStringList{"practice", "check +1,+6,-2", "change", "check +1,+7,-2"}
         << QList<QList<int>>{{0, 0, 0, 0, 0, 0}, {0, 0, 0, 2, 1, 1}, {0, 0, 0, 2, 1, 1}, {0, 0, 1, 5, 1, 1}};
     QTest::newRow("back to checking-only keeps what practice added")
         << "Eisen" << QStringList{"practice", "check 0", "checking", "change", "check ??"}
@@ -142,7 +130,7 @@ void TestChecking::countingAcrossASession()
     for (int i = 0; i < steps.size(); ++i) {
         const QString& step = steps.at(i);
         if (step.startsWith(QLatin1String("check "))) {
-            CheckAnswers(state, Boxes(state, step.mid(6).split(QLatin1Char(','))));
+            CheckAnswers(state, AnswersOf(step.mid(6).split(QLatin1Char(','))));
         } else if (step == QLatin1String("change")) {
             AnswerChanged(state);
         } else {
@@ -160,22 +148,22 @@ void TestChecking::reportLines_data()
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("quiz, several, right") << "Kaliumpermanganat" << QStringList{"-2", "+7", "+1"}
+    QTest::newRow("quiz, several, right") << "Kaliumpermanganat" << QStringList{"+1", "+7", "-2"}
                                           << "Die Oxidationszahlen wurden RICHTIG ermittelt!";
     QTest::newRow("quiz, one, right")
         << "Eisen" << QStringList{" 0"} << "Die Oxidationszahl wurde RICHTIG ermittelt!";
-    QTest::newRow("example, right") << "Kaliumpermanganat      (Beispiel)" << QStringList{"-2", "+7", "+1"}
+    QTest::newRow("example, right") << "Kaliumpermanganat      (Beispiel)" << QStringList{"+1", "+7", "-2"}
                                     << "Die Oxidationszahlen sind RICHTIG!";
     QTest::newRow("one, wrong") << "Eisen" << QStringList{"??"} << "Die Oxidationszahl ist fehlerhaft!";
     QTest::newRow("ion of one element, wrong")
         << "Chlorid-Ion" << QStringList{"-2"} << "Die Oxidationszahl ist fehlerhaft!";
-    QTest::newRow("two, one wrong") << "Wasser (Wasserstoffoxid)" << QStringList{"-2", "-1"}
+    QTest::newRow("two, one wrong") << "Wasser (Wasserstoffoxid)" << QStringList{"-1", "-2"}
                                     << "Eine Oxidationszahl ist fehlerhaft!";
     QTest::newRow("three, two wrong")
-        << "Kaliumpermanganat" << QStringList{"-2", "+5", "??"} << "Zwei Oxidationszahlen sind fehlerhaft!";
+        << "Kaliumpermanganat" << QStringList{"??", "+5", "-2"} << "Zwei Oxidationszahlen sind fehlerhaft!";
     QTest::newRow("three, three wrong")
-        << "Kaliumpermanganat" << QStringList{"+1", "+5", "??"} << "Drei Oxidationszahlen sind fehlerhaft!";
-    QTest::newRow("example, wrong") << "Kaliumpermanganat      (Beispiel)" << QStringList{"-2", "+7", "??"}
+        << "Kaliumpermanganat" << QStringList{"??", "+5", "+1"} << "Drei Oxidationszahlen sind fehlerhaft!";
+    QTest::newRow("example, wrong") << "Kaliumpermanganat      (Beispiel)" << QStringList{"??", "+7", "-2"}
                                     << "Eine Oxidationszahl ist fehlerhaft!";
 }
 
@@ -186,7 +174,7 @@ void TestChecking::reportLines()
     QFETCH(QString, line);
 
     TrainerState state = StateWith(SlotNamed(name));
-    const TCheckResult result = CheckAnswers(state, Boxes(state, answers));
+    const TCheckResult result = CheckAnswers(state, AnswersOf(answers));
     QCOMPARE(ReportCheckResult(state, result.Mask), line);
 }
 

@@ -52,8 +52,8 @@ void TestFormulaDisplay::formulaLabels()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, labels);
-    QFETCH(bool, box2);
-    QFETCH(bool, box3);
+    QFETCH(bool, constituent2);
+    QFETCH(bool, constituent1);
 
     const std::uint16_t slot = SlotNamed(name);
     TrainerState state = StateWith(slot);
@@ -62,8 +62,8 @@ void TestFormulaDisplay::formulaLabels()
     QCOMPARE((QStringList{v.Open1, v.Symbol1, v.Count1, v.Open2, v.Symbol2, v.Count2, v.Close2, v.Multiplier2,
                           v.Symbol3, v.Count3, v.Charge, v.Close3, v.Multiplier3, v.OuterCharge}),
              labels);
-    QCOMPARE(v.Box2Visible, box2);
-    QCOMPARE(v.Box3Visible, box3);
+    QCOMPARE(v.Constituent2Present, constituent2);
+    QCOMPARE(v.Constituent1Present, constituent1);
     QCOMPARE(v.Name, name);
     QCOMPARE(v.IndexText, QString::number(slot));
     QCOMPARE(v.LevelText, QString::number(CompoundTable[slot].Level));

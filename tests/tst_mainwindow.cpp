@@ -421,8 +421,8 @@ void TestMainWindow::newFormula()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, labels);
-    QFETCH(bool, box2);
-    QFETCH(bool, box3);
+    QFETCH(bool, constituent2);
+    QFETCH(bool, constituent1);
 
     // Leave traces of the previous formula that the new one must wipe out.
     Get<QCheckBox>("CheckBox1")->setChecked(true);
@@ -437,8 +437,8 @@ void TestMainWindow::newFormula()
                           Text("Label12"), Text("Label35"), Text("Label37"), Text("Label38")}),
              labels);
     QVERIFY(Get<QComboBox>("ComboBox1")->isVisible());
-    QCOMPARE(Get<QComboBox>("ComboBox2")->isVisible(), box2);
-    QCOMPARE(Get<QComboBox>("ComboBox3")->isVisible(), box3);
+    QCOMPARE(Get<QComboBox>("ComboBox2")->isVisible(), constituent2);
+    QCOMPARE(Get<QComboBox>("ComboBox3")->isVisible(), constituent1);
     for (const char* box : {"ComboBox1", "ComboBox2", "ComboBox3"})
         QCOMPARE(Get<QComboBox>(box)->currentText(), QStringLiteral("??"));
 

@@ -146,10 +146,16 @@ void TestNotation::roundTripOfEveryChoice()
     QFETCH(bool, toRoman);
     const QStringList from = FillOzChoiceList(Notation(fromRoman));
     const QStringList to = FillOzChoiceList(Notation(toRoman));
-    // Every number entry comes back as the same entry of the other list; "??" comes back as " 0".
-    for (int entry = 1; entry < OzChoiceCount; ++entry)
-        QCOMPARE(FormatOz(ParseOz(from.at(entry)), Notation(toRoman)), to.at(entry));
-    QCOMPARE(FormatOz(ParseOz(from.at(0)), Notation(toRoman)), QStringLiteral(" 0"));
+    // Every number entry comes back as the same entry of the other list, each box on its own; "??" comes back
+    // as " 0".
+    for (int entry = 1; entry < OzChoiceCount; ++entry) {
+        const int mirrored = OzChoiceCount - entry;
+        const TAnswers converted =
+            ConvertAnswers({from.at(entry), from.at(0), from.at(mirrored)}, Notation(toRoman));
+        QCOMPARE(converted[0], to.at(entry));
+        QCOMPARE(converted[1], QStringLiteral(" 0"));
+        QCOMPARE(converted[2], to.at(mirrored));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestNotation)

@@ -2,7 +2,7 @@
 
 #include "Notation.h"
 
-TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswerBoxes& boxes)
+TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswers& answers)
 {
     TCalculationRow row;
     if (!ticked)
@@ -31,7 +31,7 @@ TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswerB
             continue;
         std::int32_t value = stored[constituent];
         if (!practice) {
-            const QString& text = boxes.Texts[2 - constituent];
+            const QString& text = answers[constituent];
             value = ParseOz(text);
             if (text == QLatin1String(NoAnswer))
                 answerMissing = true;
@@ -59,11 +59,16 @@ TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswerB
     return row;
 }
 
-std::optional<std::array<QString, 3>> ShowCorrectOz(const TrainerState& state)
+TAnswers RightAnswers(const TrainerState& state)
+{
+    const TCompoundEntry& entry = state.Current();
+    return {FormatOz(entry.Oz1, state.Settings), FormatOz(entry.Oz2, state.Settings),
+            FormatOz(entry.Oz3, state.Settings)};
+}
+
+std::optional<TAnswers> ShowCorrectOz(const TrainerState& state)
 {
     if (state.Settings.OnlyCheck == 1)
         return std::nullopt;
-    const TCompoundEntry& entry = state.Current();
-    return std::array<QString, 3>{FormatOz(entry.Oz3, state.Settings), FormatOz(entry.Oz2, state.Settings),
-                                  FormatOz(entry.Oz1, state.Settings)};
+    return RightAnswers(state);
 }

@@ -27,9 +27,11 @@ struct TCalculationRow
 };
 
 // Builds the row of the formula on screen: in practice mode from the stored answers (checking the entry on
-// the way), in checking-only mode from the learner's boxes. Recomputes TotalCharge whenever a row is built.
-TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswerBoxes& boxes);
+// the way), in checking-only mode from the learner's answers. Recomputes TotalCharge whenever a row is built.
+TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswers& answers);
 
-// The right answers for the three boxes (index as in TAnswerBoxes), in the notation of the settings; nothing
-// in checking-only mode.
-std::optional<std::array<QString, 3>> ShowCorrectOz(const TrainerState& state);
+// The stored answers of the formula on screen, in the notation of the settings.
+TAnswers RightAnswers(const TrainerState& state);
+
+// What "OZ anzeigen" puts into the boxes: the right answers, or nothing in checking-only mode.
+std::optional<TAnswers> ShowCorrectOz(const TrainerState& state);

@@ -2,29 +2,30 @@
 
 #include "Notation.h"
 
-TCheckResult CheckAnswers(TrainerState& state, const TAnswerBoxes& boxes)
+TCheckResult CheckAnswers(TrainerState& state, const TAnswers& answers)
 {
     const TStatisticsCounters before = state.Counters;
     TStatisticsCounters& counters = state.Counters;
     const TCompoundEntry& entry = state.Current();
-    const std::array<std::int32_t, 3> rightAnswers = {entry.Oz3, entry.Oz2, entry.Oz1};
+    const std::array<std::int32_t, 3> rightAnswers = {entry.Oz1, entry.Oz2, entry.Oz3};
+    const std::array<bool, 3> present = ConstituentsPresent(entry);
 
     state.OzShown = false;
     state.WrongOzCount = 0;
     TCheckResult result;
 
-    for (std::size_t position = 0; position < 3; ++position) {
-        // The right box always takes part, the others only while they are shown.
-        if (position > 0 && !boxes.Visible[position])
+    // Right to left, the order in which the learner is told about the boxes; the mask bit grows leftwards.
+    for (std::size_t constituent = 3; constituent-- > 0;) {
+        if (!present[constituent])
             continue;
         if (state.Settings.OnlyCheck == 1)
             ++counters.CheckedOz;
-        const QString& text = boxes.Texts[position];
-        const bool right = text != QLatin1String(NoAnswer) && ParseOz(text) == rightAnswers[position];
+        const QString& text = answers[constituent];
+        const bool right = text != QLatin1String(NoAnswer) && ParseOz(text) == rightAnswers[constituent];
         if (right) {
             ++counters.RightOz;
         } else {
-            result.Mask = static_cast<std::uint16_t>(result.Mask | (1u << position));
+            result.Mask = static_cast<std::uint16_t>(result.Mask | (1u << (2 - constituent)));
             ++counters.WrongOz;
             ++state.WrongOzCount;
         }
@@ -39,6 +40,11 @@ TCheckResult CheckAnswers(TrainerState& state, const TAnswerBoxes& boxes)
         counters = before;
     state.AnswerChecked = true;
     return result;
+}
+
+void MarkOzShown(TrainerState& state)
+{
+    state.OzShown = true;
 }
 
 QString ReportCheckResult(const TrainerState& state, std::uint16_t mask)

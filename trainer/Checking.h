@@ -8,14 +8,6 @@
 #include <cstdint>
 #include <optional>
 
-// The three answer boxes as the check and the calculation see them. Index 0 is the right box (constituent 3),
-// 1 the middle box (constituent 2), 2 the left box (constituent 1).
-struct TAnswerBoxes
-{
-    std::array<QString, 3> Texts;
-    std::array<bool, 3> Visible{true, false, false};
-};
-
 inline constexpr char NoAnswer[] = "??";
 
 inline constexpr char OzJustShownMessage[] =
@@ -23,14 +15,18 @@ inline constexpr char OzJustShownMessage[] =
 
 struct TCheckResult
 {
-    std::uint16_t Mask = 0; // bit 1: right box wrong, 2: middle, 4: left
+    std::uint16_t Mask = 0; // bit 1: constituent 3 wrong, 2: constituent 2, 4: constituent 1
     bool Right() const { return Mask == 0; }
     QString Verdict() const { return Right() ? QStringLiteral("richtig") : QStringLiteral("falsch"); }
 };
 
-// The check of "OZ prüfen" after the reminder message: judges the visible boxes, counts the result and puts
-// the six counters back when the check must not count (worked example, or the same answers checked before).
-TCheckResult CheckAnswers(TrainerState& state, const TAnswerBoxes& boxes);
+// The check of "OZ prüfen" after the reminder message: judges the answers of the constituents present, counts
+// the result and puts the six counters back when the check must not count (worked example, or the same
+// answers checked before).
+TCheckResult CheckAnswers(TrainerState& state, const TAnswers& answers);
+
+// "OZ anzeigen" has put the right answers into the boxes; the next check reminds the learner of it.
+void MarkOzShown(TrainerState& state);
 
 // The verdict line appended to the hint list after a check.
 QString ReportCheckResult(const TrainerState& state, std::uint16_t mask);

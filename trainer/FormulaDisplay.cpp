@@ -66,15 +66,16 @@ TFormulaView ShowFormula(TrainerState& state)
         view.Close2 = Text(r.Close2);
         view.Multiplier2 = Subscript(r.Multiplier2);
     }
-    view.Box2Visible = r.Count2 > 0;
-    if (view.Box2Visible) {
+    const std::array<bool, 3> present = ConstituentsPresent(r);
+    view.Constituent2Present = present[1];
+    if (view.Constituent2Present) {
         view.Symbol2 = Text(r.Symbol2);
         view.Count2 = Subscript(r.Count2);
     }
 
     view.Open2 = Text(r.Open2);
-    view.Box3Visible = r.Count1 > 0;
-    if (view.Box3Visible) {
+    view.Constituent1Present = present[0];
+    if (view.Constituent1Present) {
         view.Symbol1 = Text(r.Symbol1);
         view.Count1 = Subscript(r.Count1);
     }

@@ -20,8 +20,8 @@ struct TFormulaView
     QString Symbol3, Count3, Charge;
     QString Close3, Multiplier3, OuterCharge;
 
-    bool Box2Visible = false; // middle constituent present
-    bool Box3Visible = false; // leftmost constituent present
+    bool Constituent1Present = false; // the left answer box is asked
+    bool Constituent2Present = false; // the middle answer box is asked
 };
 
 // "" for 0, otherwise the magnitude when above 1 followed by the sign: 1 "+", -1 "-", 2 "2+", -3 "3-".

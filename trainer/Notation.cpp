@@ -65,3 +65,11 @@ std::int32_t ParseOz(const QString& text)
     }
     return 0;
 }
+
+TAnswers ConvertAnswers(const TAnswers& answers, const TTrainerSettings& settings)
+{
+    TAnswers converted;
+    for (std::size_t constituent = 0; constituent < answers.size(); ++constituent)
+        converted[constituent] = FormatOz(ParseOz(answers[constituent]), settings);
+    return converted;
+}

@@ -21,3 +21,7 @@ QString FormatOz(std::int32_t oz, const TTrainerSettings& settings);
 
 // Exact match against the Roman and Arabic entries (both forms of zero); anything else gives 0.
 std::int32_t ParseOz(const QString& text);
+
+// The answers rewritten in the notation of `settings`, as a change of settings does to the boxes. Every text
+// is read as a number first, so anything unreadable, "??" included, becomes zero.
+TAnswers ConvertAnswers(const TAnswers& answers, const TTrainerSettings& settings);

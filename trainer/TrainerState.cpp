@@ -24,6 +24,11 @@ const TCompoundEntry& TCompoundCatalogue::operator[](std::size_t index) const
     return index < Size ? Entries[index] : emptyEntry;
 }
 
+std::array<bool, 3> ConstituentsPresent(const TCompoundEntry& entry)
+{
+    return {entry.Count1 > 0, entry.Count2 > 0, true};
+}
+
 void ResetForStart(TrainerState& state)
 {
     state.Random.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));

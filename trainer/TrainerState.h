@@ -45,6 +45,14 @@ struct TCompoundCatalogue
     const TCompoundEntry& operator[](std::size_t index) const;
 };
 
+// The learner's answers, one per constituent: index 0 is constituent 1 (leftmost, ComboBox3), 1 is
+// constituent 2 (ComboBox2), 2 is constituent 3 (rightmost, ComboBox1).
+using TAnswers = std::array<QString, 3>;
+
+// Which constituents of `entry` have an answer box, indexed like TAnswers. Constituent 3 is in every row, and
+// its box is always asked.
+std::array<bool, 3> ConstituentsPresent(const TCompoundEntry& entry);
+
 inline constexpr std::size_t HelpStepSlots = 10;
 inline constexpr int HelpStepMaxLength = 130;
 

@@ -6,6 +6,8 @@
 
 namespace {
 
+int verdictPauseMs = 3000;
+
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
     QMessageBox box(icon, title, ScreenText(text), QMessageBox::Ok, parent);
@@ -33,6 +35,16 @@ void ShowInformation(QWidget* parent, const QString& text)
 void ShowError(QWidget* parent, const QString& text)
 {
     ShowMessage(parent, QMessageBox::Critical, QStringLiteral("Fehler"), text);
+}
+
+void SetVerdictPauseMs(int ms)
+{
+    verdictPauseMs = ms < 0 ? 0 : ms;
+}
+
+int VerdictPauseMs()
+{
+    return verdictPauseMs;
 }
 
 void PauseWithoutUserInput(int ms)

@@ -12,6 +12,10 @@ QString ScreenText(const QString& text);
 void ShowInformation(QWidget* parent, const QString& text);
 void ShowError(QWidget* parent, const QString& text);
 
+// Length of the pause that keeps a verdict on screen after a check; 3000 ms unless changed.
+void SetVerdictPauseMs(int ms);
+int VerdictPauseMs();
+
 // Waits `ms` milliseconds with the windows still painted and the learner's input held back: clicks and keys
 // arriving meanwhile are handled after the pause.
 void PauseWithoutUserInput(int ms);

@@ -3,7 +3,6 @@
 #include "ABOUT.h"
 #include "PlatformAdapters.h"
 #include "ProgEinst.h"
-#include "Startup.h"
 #include "passwort.h"
 #include "trainer/Calculation.h"
 #include "trainer/FormulaDisplay.h"
@@ -115,10 +114,7 @@ void TMainForm::FormShow()
     ShowFormula();
     ShowStatistics();
     ShowCalculation();
-    const TCompoundEntry& example = m_state.Current();
-    SetAnswerText(ui.ComboBox1, FormatOz(example.Oz3, m_state.Settings));
-    SetAnswerText(ui.ComboBox2, FormatOz(example.Oz2, m_state.Settings));
-    SetAnswerText(ui.ComboBox3, FormatOz(example.Oz1, m_state.Settings));
+    SetAnswers(RightAnswers(m_state));
     ui.Button2->setFocus();
 }
 
@@ -154,7 +150,7 @@ void TMainForm::Button1Click()
 {
     if (m_state.OzShown)
         ShowInformation(this, QString::fromUtf8(OzJustShownMessage));
-    const TCheckResult result = CheckAnswers(m_state, AnswerBoxes());
+    const TCheckResult result = CheckAnswers(m_state, Answers());
     SetVerdict(result.Verdict(), result.Right() ? Green : Red);
     ShowStatistics();
     ShowCalculation();
@@ -183,7 +179,7 @@ void TMainForm::Button4Click()
         ShowCalculation();
     }
     ShowStatistics();
-    m_state.OzShown = true;
+    MarkOzShown(m_state);
     ui.Button2->setFocus();
 }
 
@@ -241,8 +237,7 @@ void TMainForm::Label41Click()
 
 void TMainForm::ApplySettings()
 {
-    const std::array<QString, 3> kept = {ui.ComboBox1->currentText(), ui.ComboBox2->currentText(),
-                                         ui.ComboBox3->currentText()};
+    const TAnswers kept = Answers();
     const bool onlyCheck = m_state.Settings.OnlyCheck == 1;
     // The hint list and the six statistics pairs belong to checking-only mode.
     const std::initializer_list<QWidget*> checkingOnly = {
@@ -256,9 +251,7 @@ void TMainForm::ApplySettings()
     m_ozChoiceList = FillOzChoiceList(m_state.Settings);
     FillChoiceBoxes();
 
-    const std::array<QComboBox*, 3> boxes = {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3};
-    for (std::size_t i = 0; i < boxes.size(); ++i)
-        SetAnswerText(boxes[i], FormatOz(ParseOz(kept[i]), m_state.Settings));
+    SetAnswers(ConvertAnswers(kept, m_state.Settings));
 }
 
 void TMainForm::ShowFormula()
@@ -282,13 +275,13 @@ void TMainForm::ShowFormula()
     SetAnswerText(ui.ComboBox2, QString::fromLatin1(NoAnswer));
     SetLabelText(ui.Label32, view.Close2);
     SetLabelText(ui.Label36, view.Multiplier2);
-    ui.ComboBox2->setVisible(view.Box2Visible);
+    ui.ComboBox2->setVisible(view.Constituent2Present);
     SetLabelText(ui.Label2, view.Symbol2);
     SetLabelText(ui.Label21, view.Count2);
 
     SetAnswerText(ui.ComboBox3, QString::fromLatin1(NoAnswer));
     SetLabelText(ui.Label29, view.Open2);
-    ui.ComboBox3->setVisible(view.Box3Visible);
+    ui.ComboBox3->setVisible(view.Constituent1Present);
     SetLabelText(ui.Label3, view.Symbol1);
     SetLabelText(ui.Label31, view.Count1);
     SetLabelText(ui.Label19, view.Open1);
@@ -307,7 +300,7 @@ void TMainForm::ShowStatistics()
 
 void TMainForm::ShowCalculation()
 {
-    const TCalculationRow row = ::ShowCalculation(m_state, ui.CheckBox1->isChecked(), AnswerBoxes());
+    const TCalculationRow row = ::ShowCalculation(m_state, ui.CheckBox1->isChecked(), Answers());
     ui.Label39->setVisible(row.MarkVisible);
     if (!row.Built)
         return;
@@ -340,12 +333,8 @@ void TMainForm::ShowCalculation()
 
 void TMainForm::ShowCorrectOz()
 {
-    const auto answers = ::ShowCorrectOz(m_state);
-    if (!answers)
-        return;
-    SetAnswerText(ui.ComboBox1, (*answers)[0]);
-    SetAnswerText(ui.ComboBox2, (*answers)[1]);
-    SetAnswerText(ui.ComboBox3, (*answers)[2]);
+    if (const std::optional<TAnswers> answers = ::ShowCorrectOz(m_state))
+        SetAnswers(*answers);
 }
 
 void TMainForm::ReportCheckResult(std::uint16_t mask)
@@ -357,12 +346,17 @@ void TMainForm::ReportCheckResult(std::uint16_t mask)
         ui.Memo1->appendPlainText(line);
 }
 
-TAnswerBoxes TMainForm::AnswerBoxes() const
+// The boxes run right to left against the constituents: ComboBox3 holds constituent 1.
+TAnswers TMainForm::Answers() const
 {
-    TAnswerBoxes boxes;
-    boxes.Texts = {ui.ComboBox1->currentText(), ui.ComboBox2->currentText(), ui.ComboBox3->currentText()};
-    boxes.Visible = {true, !ui.ComboBox2->isHidden(), !ui.ComboBox3->isHidden()};
-    return boxes;
+    return {ui.ComboBox3->currentText(), ui.ComboBox2->currentText(), ui.ComboBox1->currentText()};
+}
+
+void TMainForm::SetAnswers(const TAnswers& answers)
+{
+    SetAnswerText(ui.ComboBox1, answers[2]);
+    SetAnswerText(ui.ComboBox2, answers[1]);
+    SetAnswerText(ui.ComboBox3, answers[0]);
 }
 
 void TMainForm::SetAnswerText(QComboBox* box, const QString& text)

@@ -53,7 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TAnswerBoxes AnswerBoxes() const;
+    TAnswers Answers() const;
+    void SetAnswers(const TAnswers& answers);
     void SetAnswerText(QComboBox* box, const QString& text);
     void FillChoiceBoxes();
     void SetLabelText(QLabel* label, const QString& text);

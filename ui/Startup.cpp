@@ -21,8 +21,6 @@ static void InitResources()
 
 namespace {
 
-int verdictPauseMs = 3000;
-
 void InstallGermanTranslations()
 {
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
@@ -78,14 +76,4 @@ void StartApplication()
     // Destroyed when the event loop ends, while the application object still exists.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [windows] { delete windows; });
     windows->MainForm->show();
-}
-
-void SetVerdictPauseMs(int ms)
-{
-    verdictPauseMs = ms < 0 ? 0 : ms;
-}
-
-int VerdictPauseMs()
-{
-    return verdictPauseMs;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+// SetVerdictPauseMs lives with the pause; start-up is where a program or a test sets it.
+#include "PlatformAdapters.h"
+
 #include <memory>
 
 class TAboutBox;
@@ -12,12 +15,8 @@ struct TrainerState;
 // password dialog) and shows the main window. The caller runs the event loop. Call once per process.
 void StartApplication();
 
-// Length of the pause that keeps a verdict on screen after a check; 3000 ms unless changed.
-void SetVerdictPauseMs(int ms);
-int VerdictPauseMs();
-
-// The trainer state and the four windows of one run. Members go in reverse order, so the windows, which refer to
-// the state, are destroyed before it.
+// The trainer state and the four windows of one run. Members go in reverse order, so the windows, which refer
+// to the state, are destroyed before it.
 struct TApplicationWindows
 {
     TApplicationWindows();
@@ -32,5 +31,5 @@ struct TApplicationWindows
     std::unique_ptr<TPasswordDlg> PasswordDlg;
 };
 
-// Steps 2 to 5 of the start-up: a fresh state and its four windows, none shown yet.
+// A fresh state and its four windows, created in start-up order and linked; none is shown yet.
 std::unique_ptr<TApplicationWindows> CreateApplicationWindows();
