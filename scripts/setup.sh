@@ -14,10 +14,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 
 packages=(
-    g++ cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libqt6svg6
-    fonts-liberation2 fonts-dejavu-core
-    xvfb xauth
+    g++ cmake ninja-build                  # compiler and build
+    qt6-base-dev qt6-base-dev-tools        # Qt Core/Gui/Widgets/Test, moc and uic
+    qt6-svg-dev libqt6svg6                 # the SVG icon: Qt6::Svg at build time, its plug-in at run time
+    qt6-translations-l10n                  # German texts of Qt's own dialog buttons and menus
+    fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
+    xvfb xauth                             # tests that need a real X server
 )
 
 missing=()
@@ -30,22 +32,38 @@ if [ ${#missing[@]} -gt 0 ]; then
     sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    # Wait for another apt run on the same machine instead of failing at once.
+    "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+        --no-install-recommends "${missing[@]}"
 fi
 
-if [ ! -f "$build_dir/build.ninja" ]; then
+# A build folder keeps the generator it was made with; one made by hand with another generator is used as it
+# is, and a half-made one (no generator recorded) is configured afresh with Ninja.
+cache=$build_dir/CMakeCache.txt
+generator=$(sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache" 2>/dev/null || true)
+if [ -z "$generator" ]; then
+    rm -f "$cache"
+    rm -rf "$build_dir/CMakeFiles"
     cmake -S "$here" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 elif [ $# -gt 0 ]; then
     cmake "$build_dir" "$@"
 fi
-cmake --build "$build_dir" -j2
+config=()
+multi_config=$(sed -n 's/^CMAKE_CONFIGURATION_TYPES:STRING=//p' "$cache")
+if [ -n "$multi_config" ]; then
+    config=(--config RelWithDebInfo)
+fi
+cmake --build "$build_dir" -j2 "${config[@]}"
 
 case "$action" in
 run)
+    if [ -n "$multi_config" ]; then
+        exec "$build_dir/RelWithDebInfo/tavessa"
+    fi
     exec "$build_dir/tavessa"
     ;;
 test)
-    ctest --test-dir "$build_dir" --output-on-failure -j2
+    ctest --test-dir "$build_dir" --output-on-failure -j2 "${config[@]/--config/-C}"
     ;;
 esac
