@@ -15,8 +15,8 @@ struct TrainerState;
 // password dialog) and shows the main window. The caller runs the event loop. Call once per process.
 void StartApplication();
 
-// The trainer state and the four windows of one run. Members go in reverse order, so the windows, which refer
-// to the state, are destroyed before it.
+// The trainer state and the four windows of one run. Members are destroyed in reverse order, so the windows,
+// which refer to the state, go before it.
 struct TApplicationWindows
 {
     TApplicationWindows();
