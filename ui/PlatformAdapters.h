@@ -17,5 +17,6 @@ void SetVerdictPauseMs(int ms);
 int VerdictPauseMs();
 
 // Waits `ms` milliseconds with the windows still painted and the learner's input held back: clicks and keys
-// arriving meanwhile are handled after the pause.
-void PauseWithoutUserInput(int ms);
+// arriving meanwhile are handled after the pause. Ends early when the application quits. Returns how many
+// nested event loops it ran, so that a test can see it never spins.
+int PauseWithoutUserInput(int ms);
