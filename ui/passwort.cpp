@@ -11,6 +11,11 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(350, 90);
+    // What was typed or pasted must not stay in memory: the field takes no more than a password needs and
+    // keeps no undo history, which would otherwise hold every inserted and removed character for the whole
+    // run.
+    ui.Password->setMaxLength(PasswordMaxLength);
+    connect(ui.Password, &QLineEdit::textEdited, this, &TPasswordDlg::ForgetEditHistory);
     connect(ui.OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     connect(ui.CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
 }
@@ -24,7 +29,7 @@ void TPasswordDlg::showEvent(QShowEvent* event)
 
 void TPasswordDlg::FormShow()
 {
-    ui.Password->clear();
+    ClearPassword();
     ui.Password->setFocus();
 }
 
@@ -32,7 +37,7 @@ void TPasswordDlg::OKBtnClick()
 {
     ui.Password->setFocus();
     if (IsAccessPassword(ui.Password->text())) {
-        ui.Password->clear();
+        ClearPassword();
         accept();
         return;
     }
@@ -49,7 +54,7 @@ void TPasswordDlg::CancelBtnClick()
 void TPasswordDlg::reject()
 {
     // Esc, the close box and "Abbrechen" all end here.
-    ui.Password->clear();
+    ClearPassword();
     QDialog::reject();
 }
 
@@ -58,4 +63,17 @@ void TPasswordDlg::ShowAccessDenied()
     ShowError(this,
               QStringLiteral("Sie sind nicht berechtigt die Einstellungen\rzu verändern!\r\rWie man an das "
                              "Passwort gelangt ist bei\rden Programminformationen angegeben!"));
+}
+
+void TPasswordDlg::ClearPassword()
+{
+    // clear() is an undoable edit that keeps the removed text in the history; setText starts afresh.
+    ui.Password->setText(QString());
+}
+
+void TPasswordDlg::ForgetEditHistory()
+{
+    const int cursor = ui.Password->cursorPosition();
+    ui.Password->setText(ui.Password->text());
+    ui.Password->setCursorPosition(cursor);
 }

@@ -20,9 +20,15 @@ public:
 
     void reject() override;
 
+    // Longer than any password a school would choose; a paste beyond it is cut off.
+    static constexpr int PasswordMaxLength = 256;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ClearPassword();
+    void ForgetEditHistory();
+
     Ui::TPasswordDlg ui;
 };
