@@ -225,12 +225,15 @@ constexpr bool SymbolKnown(std::string_view symbol)
     return symbol.empty() || FindElementSlot(symbol) != 0;
 }
 
-// The first filled slot that breaks a rule of the catalogue, or -1.
-constexpr int FirstMalformedSlot()
+// The first slot of `table` that breaks a rule of the catalogue, or -1. Slots 0..filledCount are filled, the
+// rest must be empty. A template over the table so that a build test can run the same rules on rows of its
+// own.
+template <std::size_t SlotCount>
+constexpr int FirstMalformedSlot(const std::array<TCompoundEntry, SlotCount>& table, std::size_t filledCount)
 {
-    for (std::size_t slot = 0; slot < CompoundSlotCount; ++slot) {
-        const TCompoundEntry& e = CompoundTable[slot];
-        const bool filled = slot <= CompoundCount;
+    for (std::size_t slot = 0; slot < SlotCount; ++slot) {
+        const TCompoundEntry& e = table[slot];
+        const bool filled = slot <= filledCount;
         if (filled != (e.Count3 > 0) || e.Level > 5 || Utf8Length(e.Name) > 41)
             return int(slot);
         if (!filled)
@@ -253,7 +256,8 @@ constexpr int FirstMalformedSlot()
     return -1;
 }
 
-static_assert(FirstMalformedSlot() == -1, "compound table: a row breaks the sum rule or the bracket rules");
+static_assert(FirstMalformedSlot(CompoundTable, CompoundCount) == -1,
+              "compound table: a row breaks the sum rule or the bracket rules");
 static_assert(CompoundCount < CompoundSlotCount);
 
 } // namespace compound_table_checks

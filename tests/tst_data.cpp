@@ -68,7 +68,6 @@ private slots:
     void catalogueShape();
     void catalogueRows_data();
     void catalogueRows();
-    void everyFilledRowAddsUp();
     void weights_data();
     void weights();
 };
@@ -277,16 +276,6 @@ void TestData::catalogueRows()
         QVERIFY(e.Symbol1.empty() && e.Oz1 == 0);
     if (e.Count2 == 0)
         QVERIFY(e.Symbol2.empty() && e.Oz2 == 0);
-}
-
-void TestData::everyFilledRowAddsUp()
-{
-    for (std::size_t slot = 0; slot <= CompoundCount; ++slot) {
-        const TCompoundEntry& e = CompoundTable[slot];
-        QVERIFY2(WeightedOzSum(e) == TotalChargeOf(e), qPrintable(Text(e.Name)));
-        for (std::string_view symbol : {e.Symbol1, e.Symbol2, e.Symbol3})
-            QVERIFY2(symbol.empty() || FindElementSlot(symbol) != 0, qPrintable(Text(e.Name)));
-    }
 }
 
 void TestData::weights_data()
