@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 #include <string_view>
 
@@ -19,6 +20,20 @@ inline TrainerState StateWith(std::uint16_t compound, bool onlyCheck = true, boo
     state.CurrentCompound = compound;
     return state;
 }
+
+// A catalogue of the worked example and one quiz row, so that "neue Formel" draws that row. The rows may be
+// changed after installing.
+struct TOneRowCatalogue
+{
+    explicit TOneRowCatalogue(const TCompoundEntry& row) : Rows{CompoundTable[0], row} {}
+    void InstallInto(TrainerState& state)
+    {
+        state.Catalogue.Entries = Rows.data();
+        state.Catalogue.Size = Rows.size();
+        state.Catalogue.Count = 1;
+    }
+    std::array<TCompoundEntry, 2> Rows;
+};
 
 // The catalogue slot whose name is `name`; the rows are looked up by name so that a test reads like the
 // formula it is about.

@@ -8,6 +8,8 @@
 #include "passwort.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -25,37 +27,72 @@ template <typename Control> Control* Find(QWidget* window, const char* name)
     return control;
 }
 
-// Handles the next modal window from inside its own event loop: `handle` gets it once it is the active modal
-// widget. Polling stops when the object goes out of scope, so a window that never came cannot reach a later
-// test.
-// Only a modal window of class `className` is handled (any class when it is null).
+// Handles the next modal window of class `className` (any class when it is null) from inside that window's
+// own event loop: `handle` gets it once it is the active modal widget. A handler only records what it sees
+// and acts as the learner would; the test asserts after exec() has returned. Whatever `handle` did, a window
+// still open afterwards is closed, so its exec() always returns. A modal window that no handler takes and
+// that stays active for StuckMs is closed too and named in Unexpected(), so a wrong or surplus window fails
+// the test instead of hanging it. Polling stops when the handler goes out of scope, so a window that never
+// came cannot reach a later test.
 class TModalHandler : public QObject
 {
 public:
+    static constexpr int StuckMs = 3000;
+
     explicit TModalHandler(std::function<void(QWidget*)> handle, const char* className = nullptr)
         : m_handle(std::move(handle)), m_className(className)
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && (!m_className || modal->inherits(m_className))) {
-                m_timer.stop();
-                ++m_handled;
-                m_handle(modal);
-            }
-        });
+        connect(&m_timer, &QTimer::timeout, this, &TModalHandler::Poll);
         m_timer.start(10);
     }
 
     int Handled() const { return m_handled; }
+    const QStringList& Unexpected() const { return m_unexpected; }
 
 private:
+    static void CloseIfOpen(QWidget* window)
+    {
+        if (!window || !window->isVisible())
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+
+    void Poll()
+    {
+        QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (!modal) {
+            m_stuck = nullptr;
+            return;
+        }
+        if (!m_className || modal->inherits(m_className)) {
+            m_timer.stop();
+            ++m_handled;
+            m_handle(modal);
+            CloseIfOpen(modal);
+            return;
+        }
+        if (modal != m_stuck) {
+            m_stuck = modal;
+            m_stuckSince.start();
+        } else if (m_stuckSince.elapsed() > StuckMs) {
+            m_unexpected << QString::fromLatin1(modal->metaObject()->className());
+            CloseIfOpen(modal);
+        }
+    }
+
     std::function<void(QWidget*)> m_handle;
     const char* m_className;
     QTimer m_timer;
     int m_handled = 0;
+    QPointer<QWidget> m_stuck;
+    QElapsedTimer m_stuckSince;
+    QStringList m_unexpected;
 };
 
-// What a message box showed; reads the next message box and closes it with its only button.
+// What a message box showed; reads the next message box and closes it with its first button.
 struct TSeenMessage
 {
     TSeenMessage()
@@ -68,7 +105,8 @@ struct TSeenMessage
                   Icon = box->icon();
                   for (QAbstractButton* button : box->buttons())
                       Buttons << button->text();
-                  box->buttons().value(0)->click();
+                  if (QAbstractButton* first = box->buttons().value(0))
+                      first->click();
               },
               "QMessageBox")
     {}
@@ -92,16 +130,3 @@ inline std::unique_ptr<TApplicationWindows> ShownWindows()
         qFatal("the main window was never shown");
     return windows;
 }
-
-// A catalogue of the worked example and one quiz row, so that "neue Formel" draws that row.
-struct TOneRowCatalogue
-{
-    explicit TOneRowCatalogue(const TCompoundEntry& row) : Rows{CompoundTable[0], row} {}
-    void InstallInto(TrainerState& state)
-    {
-        state.Catalogue.Entries = Rows.data();
-        state.Catalogue.Size = Rows.size();
-        state.Catalogue.Count = 1;
-    }
-    std::array<TCompoundEntry, 2> Rows;
-};

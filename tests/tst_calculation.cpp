@@ -140,12 +140,10 @@ void TestCalculation::untickedBuildsNothing()
 void TestCalculation::inconsistentEntryIsReported()
 {
     // Water with a wrong stored answer for O: 2 x +1 + 1 x -1 = +1, but the charge is 0.
-    std::array<TCompoundEntry, 2> rows{CompoundTable[0], CompoundTable[1]};
-    rows[1].Oz3 = -1;
+    TOneRowCatalogue catalogue(CompoundTable[1]);
+    catalogue.Rows[1].Oz3 = -1;
     TrainerState state = StateWith(1, false);
-    state.Catalogue.Entries = rows.data();
-    state.Catalogue.Size = rows.size();
-    state.Catalogue.Count = 1;
+    catalogue.InstallInto(state);
 
     const TCalculationRow row = ShowCalculation(state, true, AnswersOf({}));
     QCOMPARE(RowText(row), QStringLiteral("2 x +1 + 1 x -1 =  0"));
@@ -154,7 +152,7 @@ void TestCalculation::inconsistentEntryIsReported()
                             "Ladung = 0 festgestellt!\r\rBitte unbedingt Daten prüfen!"));
 
     // A negative sum is written with its minus sign.
-    rows[1].Oz2 = -2;
+    catalogue.Rows[1].Oz2 = -2;
     QVERIFY(
         ShowCalculation(state, true, AnswersOf({})).MismatchMessage.contains(QLatin1String("OZ = -5 und")));
 
@@ -165,12 +163,11 @@ void TestCalculation::inconsistentEntryIsReported()
 
 void TestCalculation::negativeMultiplier()
 {
-    std::array<TCompoundEntry, 2> rows{CompoundTable[0], CompoundTable[11]};
-    rows[1].Multiplier2 = -2;
-    rows[1].OuterCharge = -1;
+    TOneRowCatalogue catalogue(CompoundTable[11]);
+    catalogue.Rows[1].Multiplier2 = -2;
+    catalogue.Rows[1].OuterCharge = -1;
     TrainerState state = StateWith(1, false);
-    state.Catalogue.Entries = rows.data();
-    state.Catalogue.Size = rows.size();
+    catalogue.InstallInto(state);
     state.TotalCharge = 3;
 
     const TCalculationRow row = ShowCalculation(state, true, AnswersOf({}));

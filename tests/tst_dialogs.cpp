@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,6 +54,7 @@ private slots:
     void accessLock_data();
     void accessLock();
     void passwordFieldClearedAtEachShowing();
+    void passwordFieldKeepsNothing();
     void defaultsShownAtFirstOpening();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
@@ -114,13 +116,16 @@ void TestDialogs::OpenSettings(const QString& typed, Leave leave, std::function<
             QTest::mouseClick(Find<QPushButton>(dialog, accept ? "Button1" : "Button2"), Qt::LeftButton);
         },
         "TProgEinstForm");
+    QString shownText = QStringLiteral("not shown");
+    bool focusOnField = false;
+    QString textAfterTyping;
     TModalHandler passwordStep(
         [&](QWidget* dialog) {
             auto* field = Find<QLineEdit>(dialog, "Password");
-            QVERIFY(field->text().isEmpty());
-            QCOMPARE(dialog->focusWidget(), field);
+            shownText = field->text();
+            focusOnField = dialog->focusWidget() == field;
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, typed, Qt::NoModifier);
-            QCOMPARE(field->text(), typed);
+            textAfterTyping = field->text();
             switch (leave) {
             case Leave::OkButton:
                 QTest::mouseClick(Find<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
@@ -142,6 +147,11 @@ void TestDialogs::OpenSettings(const QString& typed, Leave leave, std::function<
         "TPasswordDlg");
     m_window->findChild<QAction*>(QStringLiteral("Einstellungen1"))->trigger();
     QCOMPARE(passwordStep.Handled(), 1);
+    QCOMPARE(shownText, QString());
+    QVERIFY(focusOnField);
+    QCOMPARE(textAfterTyping, typed);
+    QCOMPARE(passwordStep.Unexpected(), QStringList());
+    QCOMPARE(settingsStep.Unexpected(), QStringList());
     QVERIFY(m_windows->PasswordDlg->isHidden());
     QVERIFY(m_windows->ProgEinstForm->isHidden());
 }
@@ -283,6 +293,36 @@ void TestDialogs::passwordFieldClearedAtEachShowing()
     QVERIFY(m_settingsOpened);
 }
 
+void TestDialogs::passwordFieldKeepsNothing()
+{
+    // Nothing typed or pasted may stay behind: not beyond a password's length, not in the undo history (which
+    // the password echo mode hides but keeps; the normal mode shows whether anything is left).
+    TPasswordDlg* dialog = m_windows->PasswordDlg.get();
+    auto* field = Find<QLineEdit>(dialog, "Password");
+    dialog->show();
+    QApplication::clipboard()->setText(QString(100000, QLatin1Char('x')));
+    field->paste();
+    QCOMPARE(field->text().size(), qsizetype(TPasswordDlg::PasswordMaxLength));
+    QVERIFY(TPasswordDlg::PasswordMaxLength >= 64);
+
+    // Typing in the middle still edits where the cursor stands.
+    field->setText(QString());
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClicks(field, QStringLiteral("c"));
+    QCOMPARE(field->text(), QStringLiteral("acb"));
+    field->setEchoMode(QLineEdit::Normal);
+    QVERIFY(!field->isUndoAvailable());
+    field->setEchoMode(QLineEdit::Password);
+
+    // "Abbrechen" empties the field without leaving the text to be undone.
+    field->paste();
+    QTest::mouseClick(Find<QPushButton>(dialog, "CancelBtn"), Qt::LeftButton);
+    QVERIFY(field->text().isEmpty());
+    field->setEchoMode(QLineEdit::Normal);
+    QVERIFY(!field->isUndoAvailable());
+}
+
 void TestDialogs::defaultsShownAtFirstOpening()
 {
     OpenSettings(Password, Leave::OkButton);
@@ -419,38 +459,70 @@ void TestDialogs::aboutBox()
     const QString answer = Find<QComboBox>(m_window, "ComboBox1")->currentText();
     const TrainerState before = *m_windows->State;
 
-    bool opened = false;
+    // What the box showed, read while it was open.
+    struct
+    {
+        QWidget* Box = nullptr;
+        QString Title;
+        QSize Size;
+        QString ProductName;
+        QColor ProductNameColour;
+        bool ProductNameBold = false;
+        int ProductNamePixels = 0;
+        QString Copyright;
+        QString Comments;
+        QString Contact;
+        bool ImageShown = false;
+        QFrame::Shadow PanelShadow = QFrame::Plain;
+        bool OkIsDefault = false;
+        bool OkHasFocus = false;
+        bool ClosedByEnter = false;
+    } seen;
     TModalHandler about(
         [&](QWidget* box) {
-            opened = true;
-            QCOMPARE(box, static_cast<QWidget*>(m_windows->AboutBox.get()));
-            QCOMPARE(box->windowTitle(), QStringLiteral("Programminformationen"));
-            QCOMPARE(box->size(), QSize(298, 218));
+            seen.Box = box;
+            seen.Title = box->windowTitle();
+            seen.Size = box->size();
             auto* name = Find<QLabel>(box, "ProductName");
-            QCOMPARE(name->text(), QStringLiteral("Tavessa"));
             name->ensurePolished();
-            QCOMPARE(name->palette().color(name->foregroundRole()), QColor(0, 0, 255));
-            QVERIFY(name->font().bold());
-            QCOMPARE(name->font().pixelSize(), 16);
-            QVERIFY(!Find<QLabel>(box, "Copyright")->text().isEmpty());
-            QCOMPARE(Find<QLabel>(box, "Comments")->text(),
-                     QStringLiteral("Das Passwort zum Ändern der Einstellungen gibt es bei:"));
-            QCOMPARE(Find<QLabel>(box, "Label1")->text(), ContactAddress());
-            QVERIFY(!Find<QLabel>(box, "Image1")->pixmap().isNull());
-            auto* panel = Find<QFrame>(box, "Panel1");
-            QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+            seen.ProductName = name->text();
+            seen.ProductNameColour = name->palette().color(name->foregroundRole());
+            seen.ProductNameBold = name->font().bold();
+            seen.ProductNamePixels = name->font().pixelSize();
+            seen.Copyright = Find<QLabel>(box, "Copyright")->text();
+            seen.Comments = Find<QLabel>(box, "Comments")->text();
+            seen.Contact = Find<QLabel>(box, "Label1")->text();
+            seen.ImageShown = !Find<QLabel>(box, "Image1")->pixmap().isNull();
+            seen.PanelShadow = Find<QFrame>(box, "Panel1")->frameShadow();
             auto* ok = Find<QPushButton>(box, "OKButton");
-            QVERIFY(ok->isDefault());
-            QCOMPARE(box->focusWidget(), static_cast<QWidget*>(ok));
-            // Enter closes it at once.
+            seen.OkIsDefault = ok->isDefault();
+            seen.OkHasFocus = box->focusWidget() == ok;
             QTest::keyClick(ok, Qt::Key_Return);
+            seen.ClosedByEnter = box->isHidden();
         },
         "TAboutBox");
     if (fromLabel)
         QTest::mouseClick(Find<QLabel>(m_window, "Label41"), Qt::LeftButton);
     else
         m_window->findChild<QAction*>(QStringLiteral("HelpAboutItem"))->trigger();
-    QVERIFY(opened);
+    QCOMPARE(about.Handled(), 1);
+    QCOMPARE(about.Unexpected(), QStringList());
+    QCOMPARE(seen.Box, static_cast<QWidget*>(m_windows->AboutBox.get()));
+    QCOMPARE(seen.Title, QStringLiteral("Programminformationen"));
+    QCOMPARE(seen.Size, QSize(298, 218));
+    QCOMPARE(seen.ProductName, QStringLiteral("Tavessa"));
+    QCOMPARE(seen.ProductNameColour, QColor(0, 0, 255));
+    QVERIFY(seen.ProductNameBold);
+    QCOMPARE(seen.ProductNamePixels, 16);
+    QVERIFY(!seen.Copyright.isEmpty());
+    QCOMPARE(seen.Comments, QStringLiteral("Das Passwort zum Ändern der Einstellungen gibt es bei:"));
+    QCOMPARE(seen.Contact, ContactAddress());
+    QVERIFY(seen.ImageShown);
+    QCOMPARE(seen.PanelShadow, QFrame::Sunken);
+    QVERIFY(seen.OkIsDefault);
+    QVERIFY(seen.OkHasFocus);
+    // Enter closes it at once.
+    QVERIFY(seen.ClosedByEnter);
     QVERIFY(m_windows->AboutBox->isHidden());
 
     QCOMPARE(Find<QPlainTextEdit>(m_window, "Memo1")->toPlainText(), memo);

@@ -44,6 +44,8 @@ private slots:
     void checkWorkedExample();
     void checkRightAndWrong();
     void verdictStaysForThePause();
+    void pauseEndsWhenTheProgramQuits_data();
+    void pauseEndsWhenTheProgramQuits();
     void checkAfterShowingAnswers();
     void typedNonsenseIsJudged_data();
     void typedNonsenseIsJudged();
@@ -513,7 +515,8 @@ void TestMainWindow::verdictStaysForThePause()
     SetVerdictPauseMs(150);
     QString during;
     bool timersRan = false;
-    QTimer::singleShot(50, this, [&] {
+    QObject context; // the timer dies with this test even if the pause returned early
+    QTimer::singleShot(50, &context, [&] {
         during = Get<QLineEdit>("Edit10")->text();
         timersRan = true;
     });
@@ -526,6 +529,31 @@ void TestMainWindow::verdictStaysForThePause()
     QCOMPARE(during, QStringLiteral("richtig"));
     QVERIFY2(took >= 150, qPrintable(QString::number(took)));
     QVERIFY(Get<QLineEdit>("Edit10")->text().isEmpty());
+}
+
+void TestMainWindow::pauseEndsWhenTheProgramQuits_data()
+{
+    QTest::addColumn<bool>("quitFirst");
+    QTest::newRow("quit during the pause") << false;
+    QTest::newRow("quit just before the pause") << true;
+}
+
+void TestMainWindow::pauseEndsWhenTheProgramQuits()
+{
+    // Once the application is quitting, every event loop returns at once; a pause that kept waiting for its
+    // time would run one loop after another. It must stop after the loop that the quit ended.
+    QFETCH(bool, quitFirst);
+    int waits = -1;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        if (quitFirst)
+            QCoreApplication::quit();
+        else
+            QTimer::singleShot(20, &context, &QCoreApplication::quit);
+        waits = PauseWithoutUserInput(2000);
+    });
+    QCoreApplication::exec();
+    QCOMPARE(waits, 1);
 }
 
 void TestMainWindow::checkAfterShowingAnswers()
