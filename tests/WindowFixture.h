@@ -92,6 +92,39 @@ private:
     QStringList m_unexpected;
 };
 
+// For the whole of a test: closes a modal window that no handler takes once it has stayed active for
+// TModalHandler::StuckMs, and names it in Closed(), so that a test that forgot a handler fails instead of
+// hanging.
+class TModalGuard : public QObject
+{
+public:
+    TModalGuard()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != m_stuck) {
+                m_stuck = modal;
+                m_stuckSince.start();
+            } else if (modal && m_stuckSince.elapsed() > TModalHandler::StuckMs) {
+                m_closed << QString::fromLatin1(modal->metaObject()->className());
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        m_timer.start(50);
+    }
+
+    const QStringList& Closed() const { return m_closed; }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_stuck;
+    QElapsedTimer m_stuckSince;
+    QStringList m_closed;
+};
+
 // What a message box showed; reads the next message box and closes it with its first button.
 struct TSeenMessage
 {

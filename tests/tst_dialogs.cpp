@@ -72,6 +72,7 @@ private:
                       bool accept = true);
     void ChangeSettings(bool onlyCheck, int level, bool roman);
 
+    std::unique_ptr<TModalGuard> m_guard;
     std::unique_ptr<TApplicationWindows> m_windows;
     TMainForm* m_window = nullptr;
     bool m_settingsOpened = false;
@@ -85,6 +86,7 @@ void TestDialogs::initTestCase()
 
 void TestDialogs::init()
 {
+    m_guard = std::make_unique<TModalGuard>();
     m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
     m_settingsOpened = false;
@@ -93,8 +95,11 @@ void TestDialogs::init()
 
 void TestDialogs::cleanup()
 {
+    const QStringList unhandled = m_guard->Closed();
+    m_guard.reset();
     m_windows.reset();
     m_window = nullptr;
+    QCOMPARE(unhandled, QStringList());
 }
 
 void TestDialogs::OpenSettings(const QString& typed, Leave leave, std::function<void(QWidget*)> change,

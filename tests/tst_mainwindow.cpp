@@ -64,6 +64,7 @@ private:
     void SwitchMode(bool onlyCheck, bool roman = false);
     QStringList MemoLines() { return Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n')); }
 
+    std::unique_ptr<TModalGuard> m_guard;
     std::unique_ptr<TApplicationWindows> m_windows;
     std::unique_ptr<TOneRowCatalogue> m_catalogue;
     TMainForm* m_window = nullptr;
@@ -76,15 +77,19 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    m_guard = std::make_unique<TModalGuard>();
     m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
 }
 
 void TestMainWindow::cleanup()
 {
+    const QStringList unhandled = m_guard->Closed();
+    m_guard.reset();
     m_windows.reset();
     m_catalogue.reset();
     m_window = nullptr;
+    QCOMPARE(unhandled, QStringList());
 }
 
 void TestMainWindow::DrawFormula(const QString& name)
