@@ -14,7 +14,8 @@ TCheckResult CheckAnswers(TrainerState& state, const TAnswers& answers)
     state.WrongOzCount = 0;
     TCheckResult result;
 
-    // Right to left, the order in which the learner is told about the boxes; the mask bit grows leftwards.
+    // Right to left, the order of the boxes on screen from ComboBox1; each box further left has the next mask
+    // bit.
     for (std::size_t constituent = 3; constituent-- > 0;) {
         if (!present[constituent])
             continue;
