@@ -11,8 +11,8 @@ const QString ElementRule = QStringLiteral("Elemente haben immer die Oxidationsz
 const QString FluorineRule = QStringLiteral("Fluor hat in Verbindungen immer die Oxidationszahl -1.");
 const QString HydrogenRule =
     QStringLiteral("Wasserstoff hat in Verbindungen die Oxidationszahl +1 (Ausnahme: Metallhydride).");
-const QString OxygenRule =
-    QStringLiteral("Sauertoff hat in Verbindungen die Oxidationszahl -2 (Ausnahme: Peroxide).");
+const QString OxygenRule = QStringLiteral(
+    "Sauerstoff hat in Verbindungen die Oxidationszahl -2 (Ausnahmen: Peroxide und Sauerstofffluoride).");
 const QString MetalRule = QStringLiteral("Metalle haben in Verbindungen vorrangig positive Oxidationszahlen "
                                          "entsprechend ihrer (scheinbaren) Ionenladung.");
 

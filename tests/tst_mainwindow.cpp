@@ -580,7 +580,7 @@ void TestMainWindow::checkAfterShowingAnswers()
     QCOMPARE(seen.Title, QStringLiteral("Information"));
     QCOMPARE(seen.Icon, QMessageBox::Information);
     QCOMPARE(seen.Buttons, QStringList{"OK"});
-    QCOMPARE(seen.Text, QStringLiteral("Was soll den das???\n\nDie Oxidationszahlen wurden doch gerade vom "
+    QCOMPARE(seen.Text, QStringLiteral("Was soll denn das???\n\nDie Oxidationszahlen wurden doch gerade vom "
                                        "Programm angezeigt!"));
     // The check went on after the message: the hint list came back with the verdict.
     QVERIFY(Get<QPlainTextEdit>("Memo1")->isVisible());

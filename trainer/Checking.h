@@ -11,7 +11,7 @@
 inline constexpr char NoAnswer[] = "??";
 
 inline constexpr char OzJustShownMessage[] =
-    "Was soll den das???\r\rDie Oxidationszahlen wurden doch gerade vom Programm angezeigt!";
+    "Was soll denn das???\r\rDie Oxidationszahlen wurden doch gerade vom Programm angezeigt!";
 
 struct TCheckResult
 {

@@ -135,8 +135,8 @@ void BuildHints(TrainerState& state)
         steps.Add(QStringLiteral(
             "Wasserstoff hat in Verbindungen die Oxidationszahl +1 (Ausnahme: Metallhydride)."));
     if (CompoundHasElement(entry, "O"))
-        steps.Add(
-            QStringLiteral("Sauertoff hat in Verbindungen die Oxidationszahl -2 (Ausnahme: Peroxide)."));
+        steps.Add(QStringLiteral("Sauerstoff hat in Verbindungen die Oxidationszahl -2 (Ausnahmen: Peroxide "
+                                 "und Sauerstofffluoride)."));
 
     const std::array<std::string_view, 3> symbols = {entry.Symbol1, entry.Symbol2, entry.Symbol3};
     auto addStateSentence = [&](std::string_view symbol, bool metal) {
