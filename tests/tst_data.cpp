@@ -228,22 +228,22 @@ void TestData::catalogueRows_data()
         << 15 << "Diammoniumphosphid-Ion" << 5 << "(NH4)2P^-" << QList<int>{-3, 1, -3};
     QTest::newRow("Oxalat-Ion") << 16 << "Oxalat-Ion" << 5 << "(COO^-)2" << QList<int>{3, -2, -2};
     QTest::newRow("Ethan") << 17 << "Ethan" << 4 << "(CH3)2" << QList<int>{0, -3, 1};
-    QTest::newRow("Alumiuniumbromid typo kept")
-        << 18 << "Alumiuniumbromid" << 3 << "AlBr3" << QList<int>{0, 3, -1};
-    QTest::newRow("Aluminiumsulfat as stored")
-        << 20 << "Aluminiumsulfat" << 4 << "Al2(SO4)2" << QList<int>{3, 5, -2};
+    QTest::newRow("Aluminiumbromid") << 18 << "Aluminiumbromid" << 3 << "AlBr3" << QList<int>{0, 3, -1};
+    QTest::newRow("Aluminiumsulfat") << 20 << "Aluminiumsulfat" << 4 << "Al2(SO4)3" << QList<int>{3, 6, -2};
     QTest::newRow("Ammoniak twice (21)") << 21 << "Ammoniak" << 2 << "NH3" << QList<int>{0, -3, 1};
     QTest::newRow("Borsäure") << 26 << "Borsäure" << 4 << "H3BO3" << QList<int>{1, 3, -2};
+    QTest::newRow("Chlorwasserstoff") << 33 << "Chlorwasserstoff" << 2 << "HCl" << QList<int>{0, 1, -1};
+    QTest::newRow("Iodwasserstoff") << 37 << "Iodwasserstoff" << 2 << "HI" << QList<int>{0, 1, -1};
     QTest::newRow("Kaliumdichromat") << 41 << "Kaliumdichromat" << 4 << "K2Cr2O7" << QList<int>{1, 6, -2};
     QTest::newRow("Kupfer(II)-chlorid") << 47 << "Kupfer(II)-chlorid" << 0 << "CuCl2" << QList<int>{0, 2, -1};
     QTest::newRow("Cyanwasserstoff") << 55 << "Cyanwasserstoff (Blausäure)" << 5 << "HCN"
                                      << QList<int>{1, 2, -3};
     QTest::newRow("Schweflige Säure") << 64 << "Schweflige Säure" << 3 << "H2SO3" << QList<int>{1, 4, -2};
-    QTest::newRow("Sibernitrat") << 71 << "Sibernitrat" << 3 << "AgNO3" << QList<int>{1, 5, -2};
+    QTest::newRow("Silbernitrat") << 71 << "Silbernitrat" << 3 << "AgNO3" << QList<int>{1, 5, -2};
     QTest::newRow("Wasserstoffperoxid") << 75 << "Wasserstoffperoxid" << 3 << "H2O2" << QList<int>{0, 1, -1};
     QTest::newRow("Dichlormethan") << 80 << "Dichlormethan" << 3 << "CH2Cl2" << QList<int>{0, 1, -1};
-    QTest::newRow("Methanol as stored") << 84 << "Methanol" << 3 << "CH3O" << QList<int>{-1, 1, -2};
-    QTest::newRow("Mathansäure") << 86 << "Mathansäure" << 3 << "CH2O2" << QList<int>{2, 1, -2};
+    QTest::newRow("Methanol") << 84 << "Methanol" << 3 << "CH4O" << QList<int>{-2, 1, -2};
+    QTest::newRow("Methansäure") << 86 << "Methansäure" << 3 << "CH2O2" << QList<int>{2, 1, -2};
     QTest::newRow("Ammoniak twice (88)") << 88 << "Ammoniak" << 2 << "NH3" << QList<int>{0, -3, 1};
     QTest::newRow("Sauerstoff") << 89 << "Sauerstoff" << 1 << "O2" << QList<int>{0, 0, 0};
     QTest::newRow("Hydrogenium-Ion") << 96 << "Hydrogenium-Ion" << 2 << "H3O^+" << QList<int>{0, 1, -2};
@@ -251,11 +251,10 @@ void TestData::catalogueRows_data()
     QTest::newRow("Lithiumhydrid") << 100 << "Lithiumhydrid" << 5 << "LiH" << QList<int>{0, 1, -1};
     QTest::newRow("Braunstein") << 101 << "Mangan(IV)-oxid (Braunstein)" << 0 << "MnO2"
                                 << QList<int>{0, 4, -2};
-    QTest::newRow("Manganat-Ion") << 105 << "Manganat-Ion" << 3 << "MnO4^-" << QList<int>{0, 7, -2};
-    QTest::newRow("Aluminiumsulfid as stored")
-        << 106 << "Aluminiumsulfid" << 2 << "Al2O3" << QList<int>{0, 3, -2};
+    QTest::newRow("Permanganat-Ion") << 105 << "Permanganat-Ion" << 3 << "MnO4^-" << QList<int>{0, 7, -2};
+    QTest::newRow("Aluminiumsulfid") << 106 << "Aluminiumsulfid" << 2 << "Al2S3" << QList<int>{0, 3, -2};
     QTest::newRow("Sauerstofffluorid") << 107 << "Sauerstofffluorid" << 5 << "OF2" << QList<int>{0, 2, -1};
-    QTest::newRow("last row") << 109 << "Dihydrogenphospat-Ion" << 5 << "H2PO4^-" << QList<int>{1, 5, -2};
+    QTest::newRow("last row") << 109 << "Dihydrogenphosphat-Ion" << 5 << "H2PO4^-" << QList<int>{1, 5, -2};
 }
 
 void TestData::catalogueRows()

@@ -40,6 +40,8 @@ private slots:
     void newFormula_data();
     void newFormula();
     void newFormulaCountsAndFocuses();
+    void correctedRows_data();
+    void correctedRows();
 
     void checkWorkedExample();
     void checkRightAndWrong();
@@ -60,6 +62,7 @@ private:
     template <typename Control> Control* Get(const char* name) { return Find<Control>(m_window, name); }
     QString Text(const char* label) { return Get<QLabel>(label)->text(); }
     void DrawFormula(const QString& name);
+    void DrawSlot(std::size_t slot);
     void Type(const char* box, const QString& text);
     void SwitchMode(bool onlyCheck, bool roman = false);
     QStringList MemoLines() { return Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n')); }
@@ -94,7 +97,12 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::DrawFormula(const QString& name)
 {
-    m_catalogue = std::make_unique<TOneRowCatalogue>(CompoundTable[SlotNamed(name)]);
+    DrawSlot(SlotNamed(name));
+}
+
+void TestMainWindow::DrawSlot(std::size_t slot)
+{
+    m_catalogue = std::make_unique<TOneRowCatalogue>(CompoundTable[slot]);
     m_catalogue->InstallInto(*m_windows->State);
     // Every level may be drawn, or a one-row catalogue above the limit would be drawn again for ever.
     m_windows->State->Settings.MaxLevelIndex = 3;
@@ -474,6 +482,129 @@ void TestMainWindow::newFormulaCountsAndFocuses()
     QTest::mouseClick(Get<QPushButton>("Button2"), Qt::LeftButton);
     QCOMPARE(m_window->focusWidget(), Get<QWidget>("Button4"));
     QCOMPARE(m_windows->State->Counters.CheckedFormulas, std::uint16_t(0));
+}
+
+void TestMainWindow::correctedRows_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QStringList>("arabic"); // answers ComboBox3, ComboBox2, ComboBox1
+    QTest::addColumn<QStringList>("roman");
+    // Label34, Label33, Label24, Label23, Label14, Label13, Label27
+    QTest::addColumn<QStringList>("calculation");
+    QTest::addColumn<QStringList>("arabicHints"); // empty: not checked
+    QTest::addColumn<QStringList>("romanHints");
+
+    const QString sumZero = QStringLiteral("Die Summe der Oxidationszahlen muss 0 ergeben.");
+    const QString fluorine = QStringLiteral("Fluor hat in Verbindungen immer die Oxidationszahl -1.");
+    const QString hydrogen =
+        QStringLiteral("Wasserstoff hat in Verbindungen die Oxidationszahl +1 (Ausnahme: Metallhydride).");
+    const QString oxygen = QStringLiteral(
+        "Sauerstoff hat in Verbindungen die Oxidationszahl -2 (Ausnahmen: Peroxide und Sauerstofffluoride).");
+    const QString metals = QStringLiteral("Metalle haben in Verbindungen vorrangig positive Oxidationszahlen "
+                                          "entsprechend ihrer (scheinbaren) Ionenladung.");
+    const QString aluminium =
+        QStringLiteral("Al tritt in Verbindungen häufig in der Oxidationsstufe: +3 auf!");
+    const QString aluminiumRoman =
+        QStringLiteral("Al tritt in Verbindungen häufig in der Oxidationsstufe: +III auf!");
+    const QString sulfur =
+        QStringLiteral("S tritt in Verbindungen häufig in den Oxidationsstufen: -2, +4, +6 "
+                       "und selten in den Stufen: -1, +1, +2, +3, +5 auf!");
+    const QString sulfurRoman = QStringLiteral(
+        "S tritt in Verbindungen häufig in den Oxidationsstufen: -II, +IV, +VI und selten in den "
+        "Stufen: -I, +I, +II, +III, +V auf!");
+    const QString carbon =
+        QStringLiteral("C tritt in Verbindungen häufig in den Oxidationsstufen: -4, +2, +4 "
+                       "und selten in den Stufen: -3, -2, -1, +1, +3 auf!");
+    const QString carbonRoman = QStringLiteral(
+        "C tritt in Verbindungen häufig in den Oxidationsstufen: -IV, +II, +IV und selten in den "
+        "Stufen: -III, -II, -I, +I, +III auf!");
+
+    const auto row = [](const char* tag, int slot, const char* name, const QStringList& labels,
+                        const QStringList& arabic, const QStringList& roman, const QStringList& calculation,
+                        const QStringList& arabicHints = {}, const QStringList& romanHints = {}) {
+        QTest::newRow(tag) << slot << QString::fromUtf8(name) << labels << arabic << roman << calculation
+                           << arabicHints << romanHints;
+    };
+    row("18 Aluminiumbromid", 18, "Aluminiumbromid",
+        {"", "", "", "", "Al", "", "", "", "Br", "3", "", "", "", ""}, {" 0", "+3", "-1"},
+        {" 0", "+III", "-I"}, {"", "", "1", "+3", "3", "-1", " 0"});
+    row("20 Aluminiumsulfat", 20, "Aluminiumsulfat",
+        {"", "Al", "2", "(", "S", "", "", "", "O", "4", "", ")", "3", ""}, {"+3", "+6", "-2"},
+        {"+III", "+VI", "-II"}, {"2", "+3", "3", "+6", "12", "-2", " 0"},
+        {sumZero, oxygen, metals, aluminium, sulfur}, {sumZero, oxygen, metals, aluminiumRoman, sulfurRoman});
+    row("33 Chlorwasserstoff", 33, "Chlorwasserstoff",
+        {"", "", "", "", "H", "", "", "", "Cl", "", "", "", "", ""}, {" 0", "+1", "-1"}, {" 0", "+I", "-I"},
+        {"", "", "1", "+1", "1", "-1", " 0"});
+    row("37 Iodwasserstoff", 37, "Iodwasserstoff", {"", "", "", "", "H", "", "", "", "I", "", "", "", "", ""},
+        {" 0", "+1", "-1"}, {" 0", "+I", "-I"}, {"", "", "1", "+1", "1", "-1", " 0"});
+    row("71 Silbernitrat", 71, "Silbernitrat", {"", "Ag", "", "", "N", "", "", "", "O", "3", "", "", "", ""},
+        {"+1", "+5", "-2"}, {"+I", "+V", "-II"}, {"1", "+1", "1", "+5", "3", "-2", " 0"});
+    row("84 Methanol", 84, "Methanol", {"", "C", "", "", "H", "4", "", "", "O", "", "", "", "", ""},
+        {"-2", "+1", "-2"}, {"-II", "+I", "-II"}, {"1", "-2", "4", "+1", "1", "-2", " 0"},
+        {sumZero, hydrogen, oxygen, carbon}, {sumZero, hydrogen, oxygen, carbonRoman});
+    row("86 Methansäure", 86, "Methansäure", {"", "C", "", "", "H", "2", "", "", "O", "2", "", "", "", ""},
+        {"+2", "+1", "-2"}, {"+II", "+I", "-II"}, {"1", "+2", "2", "+1", "2", "-2", " 0"});
+    row("105 Permanganat-Ion", 105, "Permanganat-Ion",
+        {"", "", "", "", "Mn", "", "", "", "O", "4", "-", "", "", ""}, {" 0", "+7", "-2"},
+        {" 0", "+VII", "-II"}, {"", "", "1", "+7", "4", "-2", "-1"});
+    row("106 Aluminiumsulfid", 106, "Aluminiumsulfid",
+        {"", "", "", "", "Al", "2", "", "", "S", "3", "", "", "", ""}, {" 0", "+3", "-2"},
+        {" 0", "+III", "-II"}, {"", "", "2", "+3", "3", "-2", " 0"}, {sumZero, metals, aluminium, sulfur},
+        {sumZero, metals, aluminiumRoman, sulfurRoman});
+    row("107 Sauerstofffluorid", 107, "Sauerstofffluorid",
+        {"", "", "", "", "O", "", "", "", "F", "2", "", "", "", ""}, {" 0", "+2", "-1"}, {" 0", "+II", "-I"},
+        {"", "", "1", "+2", "2", "-1", " 0"},
+        {sumZero, fluorine, oxygen,
+         QStringLiteral("F tritt in Verbindungen häufig in der Oxidationsstufe: -1 auf!")},
+        {sumZero, fluorine, oxygen,
+         QStringLiteral("F tritt in Verbindungen häufig in der Oxidationsstufe: -I auf!")});
+    row("109 Dihydrogenphosphat-Ion", 109, "Dihydrogenphosphat-Ion",
+        {"", "H", "2", "", "P", "", "", "", "O", "4", "-", "", "", ""}, {"+1", "+5", "-2"},
+        {"+I", "+V", "-II"}, {"2", "+1", "1", "+5", "4", "-2", "-1"});
+}
+
+void TestMainWindow::correctedRows()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, name);
+    QFETCH(QStringList, labels);
+    QFETCH(QStringList, arabic);
+    QFETCH(QStringList, roman);
+    QFETCH(QStringList, calculation);
+    QFETCH(QStringList, arabicHints);
+    QFETCH(QStringList, romanHints);
+
+    for (bool romanNotation : {false, true}) {
+        SwitchMode(false, romanNotation);
+        Get<QCheckBox>("CheckBox1")->setChecked(false);
+        DrawSlot(std::size_t(slot));
+        QCOMPARE(Get<QLineEdit>("Edit1")->text(), name);
+        QCOMPARE(
+            (QStringList{Text("Label19"), Text("Label3"), Text("Label31"), Text("Label29"), Text("Label2"),
+                         Text("Label21"), Text("Label32"), Text("Label36"), Text("Label1"), Text("Label11"),
+                         Text("Label12"), Text("Label35"), Text("Label37"), Text("Label38")}),
+            labels);
+
+        const QStringList& hints = romanNotation ? romanHints : arabicHints;
+        if (!hints.isEmpty()) {
+            for (int request = 0; request <= hints.size(); ++request)
+                QTest::mouseClick(Get<QPushButton>("Button3"), Qt::LeftButton);
+            QCOMPARE(MemoLines(), hints + QStringList{QString::fromUtf8(NoFurtherHelpLine)});
+        }
+
+        QTest::mouseClick(Get<QPushButton>("Button4"), Qt::LeftButton);
+        QCOMPARE((QStringList{Get<QComboBox>("ComboBox3")->currentText(),
+                              Get<QComboBox>("ComboBox2")->currentText(),
+                              Get<QComboBox>("ComboBox1")->currentText()}),
+                 romanNotation ? roman : arabic);
+        QTest::mouseClick(Get<QCheckBox>("CheckBox1"), Qt::LeftButton);
+        QCOMPARE((QStringList{Text("Label34"), Text("Label33"), Text("Label24"), Text("Label23"),
+                              Text("Label14"), Text("Label13"), Text("Label27")}),
+                 calculation);
+        QVERIFY(Get<QLabel>("Label39")->isHidden());
+    }
 }
 
 void TestMainWindow::checkWorkedExample()
