@@ -370,6 +370,8 @@ void TestMainWindow::menu()
     QVERIFY(settings && separator && exit && about);
     QCOMPARE(file->actions(), (QList<QAction*>{settings, separator, exit}));
     QVERIFY(separator->isSeparator());
+    // A separator with a text would draw it as a stray mark beside the line.
+    QVERIFY(separator->text().isEmpty());
     QCOMPARE(help->actions(), QList<QAction*>{about});
     QCOMPARE(settings->text(), QStringLiteral("Einstellungen"));
     QCOMPARE(exit->text(), QStringLiteral("&Beenden"));
