@@ -4,6 +4,7 @@
 #include "trainer/Hints.h"
 #include "trainer/Notation.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +52,7 @@ private slots:
     void checkAfterShowingAnswers();
     void typedNonsenseIsJudged_data();
     void typedNonsenseIsJudged();
+    void enterKeepsTheTypedCase();
     void helpRequestsToTheEnd();
     void helpInPracticeModeShowsTheList();
     void calculationRow();
@@ -401,6 +403,10 @@ void TestMainWindow::answerBoxes()
             items << box->itemText(i);
         QCOMPARE(items, arabic);
         QCOMPARE(box->maxVisibleItems(), 8);
+        box->showPopup();
+        QCOMPARE(box->view()->visualRect(box->model()->index(0, 0)).height(), 16);
+        QCOMPARE(box->view()->visualRect(box->model()->index(15, 0)).height(), 16);
+        box->hidePopup();
     }
     // Typed text with Enter never becomes an entry.
     Type("ComboBox1", QStringLiteral("+9"));
@@ -759,6 +765,23 @@ void TestMainWindow::typedNonsenseIsJudged()
     QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(MemoLines(), QStringList{line});
     QCOMPARE(Text("Label13"), typed == QLatin1String("+2") ? QStringLiteral("+2") : QStringLiteral(" 0"));
+}
+
+void TestMainWindow::enterKeepsTheTypedCase()
+{
+    // Only "+VII" is a Roman seven; the box must not complete the lower-case text into the entry.
+    SwitchMode(true, true);
+    DrawFormula(QStringLiteral("Permanganat-Ion"));
+    Type("ComboBox1", QStringLiteral("-II"));
+    Type("ComboBox2", QStringLiteral("+vii"));
+    QTest::keyClick(Get<QComboBox>("ComboBox2")->lineEdit(), Qt::Key_Return);
+    QCOMPARE(Get<QComboBox>("ComboBox2")->currentText(), QStringLiteral("+vii"));
+    QCOMPARE(Get<QComboBox>("ComboBox2")->count(), 16);
+
+    QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(Get<QLineEdit>("Edit10")->palette().color(QPalette::Text), QColor(255, 0, 0));
+    QCOMPARE(MemoLines(), QStringList{"Eine Oxidationszahl ist fehlerhaft!"});
+    QCOMPARE(Get<QLineEdit>("Edit7")->text(), QStringLiteral("1"));
 }
 
 void TestMainWindow::helpRequestsToTheEnd()
