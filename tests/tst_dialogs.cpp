@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 
 #include <memory>
@@ -51,6 +52,7 @@ private slots:
     void startUpOrderGivesDefaults();
     void passwordDialogLayout();
     void settingsDialogLayout();
+    void dialogsOpenAtTheirPlace();
     void accessLock_data();
     void accessLock();
     void passwordFieldClearedAtEachShowing();
@@ -242,6 +244,47 @@ void TestDialogs::settingsDialogLayout()
     ok->ensurePolished();
     QVERIFY(ok->font().bold());
     QVERIFY(!ok->isDefault() && !Find<QPushButton>(dialog, "Button2")->isDefault());
+}
+
+void TestDialogs::dialogsOpenAtTheirPlace()
+{
+    QList<QRect> passwordPlaces;
+    QList<QRect> settingsPlaces;
+    QList<QWidget*> settingsFocus;
+    for (int opening = 0; opening < 3; ++opening) {
+        TModalHandler settingsStep(
+            [&](QWidget* dialog) {
+                settingsPlaces << dialog->frameGeometry();
+                settingsFocus << dialog->focusWidget();
+                // Moved away by the learner: the next opening is back at its place.
+                dialog->move(dialog->pos() + QPoint(40, 30));
+                QTest::mouseClick(Find<QPushButton>(dialog, "Button2"), Qt::LeftButton);
+            },
+            "TProgEinstForm");
+        TModalHandler passwordStep(
+            [&](QWidget* dialog) {
+                passwordPlaces << dialog->frameGeometry();
+                dialog->move(dialog->pos() + QPoint(40, 30));
+                auto* field = Find<QLineEdit>(dialog, "Password");
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, Password, Qt::NoModifier);
+                QTest::keyClick(field, Qt::Key_Return);
+            },
+            "TPasswordDlg");
+        m_window->findChild<QAction*>(QStringLiteral("Einstellungen1"))->trigger();
+        QCOMPARE(settingsStep.Handled(), 1);
+    }
+    QCOMPARE(settingsPlaces.first().topLeft(), QPoint(192, 107));
+    QCOMPARE(settingsPlaces.at(1), settingsPlaces.first());
+    QCOMPARE(settingsPlaces.at(2), settingsPlaces.first());
+    for (QWidget* focus : settingsFocus)
+        QCOMPARE(focus, Find<QWidget>(m_windows->ProgEinstForm.get(), "Button1"));
+
+    const QPoint screenCentre = m_windows->PasswordDlg->screen()->availableGeometry().center();
+    QVERIFY2(
+        (passwordPlaces.first().center() - screenCentre).manhattanLength() <= 1,
+        qPrintable(QStringLiteral("%1,%2").arg(passwordPlaces.first().x()).arg(passwordPlaces.first().y())));
+    QCOMPARE(passwordPlaces.at(1), passwordPlaces.first());
+    QCOMPARE(passwordPlaces.at(2), passwordPlaces.first());
 }
 
 void TestDialogs::accessLock_data()

@@ -1,6 +1,7 @@
 #include "ABOUT.h"
 
 #include "PasswordCheck.h"
+#include "PlatformAdapters.h"
 
 #include <QIcon>
 #include <QShowEvent>
@@ -27,8 +28,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 void TAboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Centred on the screen, the same at every opening.
+        PlaceWindowFrame(this, CentredFramePlace(this));
         ui.OKButton->setFocus();
+    }
 }
 
 void TAboutBox::OKButtonClick()

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QString>
 
+class QPoint;
 class QWidget;
 
 // Message texts keep carriage returns as their line breaks; on screen each one becomes a line break.
@@ -20,3 +21,11 @@ int VerdictPauseMs();
 // arriving meanwhile are handled after the pause. Ends early when the application quits. Returns how many
 // nested event loops it ran, so that a test can see it never spins.
 int PauseWithoutUserInput(int ms);
+
+// Puts a window's frame (title bar and border included) with its top left corner at `place`. Before its first
+// showing a window has no frame yet; it is placed as if it had the frame of the program's other framed
+// windows, so that it opens at the same place every time, with or without a window manager.
+void PlaceWindowFrame(QWidget* window, const QPoint& place);
+
+// The place of a window's frame centred on its screen.
+QPoint CentredFramePlace(const QWidget* window);

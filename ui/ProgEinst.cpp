@@ -1,5 +1,7 @@
 #include "ProgEinst.h"
 
+#include "PlatformAdapters.h"
+
 #include <QShowEvent>
 
 #include <array>
@@ -25,8 +27,8 @@ void TProgEinstForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        // The dialog has its own fixed place on the screen.
-        move(192, 107);
+        // The dialog has its own fixed place on the screen, the same at every opening.
+        PlaceWindowFrame(this, QPoint(192, 107));
         FormShow();
     }
 }
@@ -34,6 +36,8 @@ void TProgEinstForm::showEvent(QShowEvent* event)
 void TProgEinstForm::FormShow()
 {
     SettingsToDialog();
+    // Each opening starts at the first control of the focus order.
+    ui.Button1->setFocus();
 }
 
 void TProgEinstForm::SetDefaultSettings()

@@ -23,8 +23,11 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
 void TPasswordDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        // Centred on the screen, the same at every opening.
+        PlaceWindowFrame(this, CentredFramePlace(this));
         FormShow();
+    }
 }
 
 void TPasswordDlg::FormShow()
