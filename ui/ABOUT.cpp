@@ -17,6 +17,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     setFont(boxFont);
     ui.Image1->setPixmap(QIcon(QStringLiteral(":/icons/tavessa.svg")).pixmap(32, 32));
     ui.Label1->setText(ContactAddress());
+    // The installed face sets this line a few pixels wider than the one the box was drawn with; slightly
+    // narrower gaps between its words keep it clear of the panel's frame.
+    QFont commentsFont = ui.Comments->font();
+    commentsFont.setWordSpacing(-1);
+    ui.Comments->setFont(commentsFont);
     // Labels size themselves to their text; their place stays.
     for (QLabel* label : findChildren<QLabel*>()) {
         if (label != ui.Image1)

@@ -1,0 +1,122 @@
+// Every text of every window stays inside its control and every control inside its container's frame, in the
+// fonts the program really uses (the application font is set by the real start-up).
+#include "Startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QWidget* TopLevel(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == name)
+            return window;
+    }
+    return nullptr;
+}
+
+QString Where(const QWidget* control, const QRect& geometry, const QRect& inside)
+{
+    return QStringLiteral("%1 at %2,%3 %4x%5 outside %6,%7 %8x%9")
+        .arg(control->objectName())
+        .arg(geometry.x())
+        .arg(geometry.y())
+        .arg(geometry.width())
+        .arg(geometry.height())
+        .arg(inside.x())
+        .arg(inside.y())
+        .arg(inside.width())
+        .arg(inside.height());
+}
+
+// The room a button's style leaves for its text.
+QRect TextRoom(QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    QStyle::SubElement element = QStyle::SE_PushButtonContents;
+    if (qobject_cast<QCheckBox*>(button))
+        element = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(button))
+        element = QStyle::SE_RadioButtonContents;
+    return button->style()->subElementRect(element, &option, button);
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void textsStayInsideTheirFrames_data();
+    void textsStayInsideTheirFrames();
+};
+
+void TestLayout::initTestCase()
+{
+    StartApplication();
+}
+
+void TestLayout::cleanupTestCase()
+{
+    // The program's windows go when its event loop ends, as at the end of a real run.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QVERIFY(!TopLevel(QStringLiteral("MainForm")));
+}
+
+void TestLayout::textsStayInsideTheirFrames_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"MainForm", "AboutBox", "ProgEinstForm", "PasswordDlg"})
+        QTest::newRow(window) << QString::fromLatin1(window);
+}
+
+void TestLayout::textsStayInsideTheirFrames()
+{
+    QFETCH(QString, window);
+    QWidget* shown = TopLevel(window);
+    QVERIFY(shown);
+    shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+    int labels = 0;
+    for (QLabel* label : shown->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        ++labels;
+        // A frame line is drawn outside the contents; a text on its last free pixel already touches it.
+        const QRect inside = label->parentWidget()->contentsRect().adjusted(1, 1, -1, -1);
+        QVERIFY2(inside.contains(label->geometry()), qPrintable(Where(label, label->geometry(), inside)));
+        const QSize needed = label->sizeHint();
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                 qPrintable(label->objectName() + QStringLiteral(" cuts its text")));
+    }
+    QVERIFY(labels > 0 || window == QLatin1String("ProgEinstForm"));
+
+    for (QAbstractButton* button : shown->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(shown))
+            continue;
+        const QRect inside = button->parentWidget()->contentsRect();
+        QVERIFY2(inside.contains(button->geometry()), qPrintable(Where(button, button->geometry(), inside)));
+        const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&'));
+        QVERIFY2(needed <= TextRoom(button).width(),
+                 qPrintable(button->objectName() + QStringLiteral(" cuts ") + button->text()));
+    }
+    shown->hide();
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
