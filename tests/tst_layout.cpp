@@ -3,8 +3,10 @@
 #include "Startup.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +64,7 @@ private slots:
     void cleanupTestCase();
     void textsStayInsideTheirFrames_data();
     void textsStayInsideTheirFrames();
+    void answerRowsAre16PxHigh();
 };
 
 void TestLayout::initTestCase()
@@ -116,6 +119,23 @@ void TestLayout::textsStayInsideTheirFrames()
                  qPrintable(button->objectName() + QStringLiteral(" cuts ") + button->text()));
     }
     shown->hide();
+}
+
+void TestLayout::answerRowsAre16PxHigh()
+{
+    // In the program's font the style's own rows would be a pixel lower.
+    QWidget* window = TopLevel(QStringLiteral("MainForm"));
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"}) {
+        auto* box = window->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY2(box, name);
+        box->showPopup();
+        for (int row : {0, 15})
+            QCOMPARE(box->view()->visualRect(box->model()->index(row, 0)).height(), 16);
+        box->hidePopup();
+    }
 }
 
 QTEST_MAIN(TestLayout)

@@ -4,7 +4,6 @@
 #include "trainer/Hints.h"
 #include "trainer/Notation.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -403,10 +402,6 @@ void TestMainWindow::answerBoxes()
             items << box->itemText(i);
         QCOMPARE(items, arabic);
         QCOMPARE(box->maxVisibleItems(), 8);
-        box->showPopup();
-        QCOMPARE(box->view()->visualRect(box->model()->index(0, 0)).height(), 16);
-        QCOMPARE(box->view()->visualRect(box->model()->index(15, 0)).height(), 16);
-        box->hidePopup();
     }
     // Typed text with Enter never becomes an entry.
     Type("ComboBox1", QStringLiteral("+9"));
