@@ -1,6 +1,7 @@
-# The program keeps a password only as SHA-256 of salt + password (UTF-8), in lower-case hex; it recomputes the
-# same with QCryptographicHash when someone types one.
-function(tavessa_password_hash password salt out_var)
-    string(SHA256 hash "${salt}${password}")
-    set(${out_var} "${hash}" PARENT_SCOPE)
+# `text` as a C initializer list of its UTF-8 bytes ("0x70, 0x69, "), so that quotes, backslashes, semicolons
+# and umlauts reach a generated header unchanged and need no escaping.
+function(tavessa_c_bytes text out_var)
+    string(HEX "${text}" hex)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1, " bytes "${hex}")
+    set(${out_var} "${bytes}" PARENT_SCOPE)
 endfunction()

@@ -1,5 +1,6 @@
 // The access lock, the settings dialog and the About box, driven through the main window's menu.
 #include "PasswordCheck.h"
+#include "TestSettings.h"
 #include "WindowFixture.h"
 
 #include <QCheckBox>
@@ -13,12 +14,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
 
-const QString Password = QStringLiteral(TAVESSA_TEST_PASSWORD);
+const QString Password = QString::fromUtf8(TestAccessPassword);
 
 // How the password dialog is left.
 enum class Leave
@@ -75,6 +77,7 @@ private:
     void ChangeSettings(bool onlyCheck, int level, bool roman);
 
     std::unique_ptr<TModalGuard> m_guard;
+    QTemporaryDir m_noAccessFile;
     std::unique_ptr<TApplicationWindows> m_windows;
     TMainForm* m_window = nullptr;
     bool m_settingsOpened = false;
@@ -91,6 +94,8 @@ void TestDialogs::init()
     m_guard = std::make_unique<TModalGuard>();
     m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
+    // The built-in password applies, whatever password file this machine has.
+    m_windows->PasswordDlg->SetAccessFilePath(m_noAccessFile.filePath(QStringLiteral("access")));
     m_settingsOpened = false;
     m_shown = {};
 }

@@ -1,30 +1,37 @@
 #include "PasswordCheck.h"
 
+#include "BuiltInPassword.h"
 #include "DeploymentSettings.h"
+#include "trainer/PasswordHash.h"
 
-#include <QCryptographicHash>
-
-bool PasswordMatchesHash(const QString& password, const QString& salt, const QString& hashHex)
+AccessVerdict CheckAccessPassword(const QString& password, const QString& accessFilePath)
 {
-    const QByteArray digest =
-        QCryptographicHash::hash(salt.toUtf8() + password.toUtf8(), QCryptographicHash::Sha256).toHex();
-    const QByteArray expected = hashHex.toLatin1().toLower();
-    // Compare every byte, so that the time taken does not tell how much of the hash matched.
-    if (digest.size() != expected.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < digest.size(); ++i)
-        difference |= static_cast<unsigned char>(digest[i] ^ expected[i]);
-    return difference == 0;
+    const TAccessFile file = ReadAccessFile(accessFilePath);
+    TPasswordRecord record = file.Record;
+    switch (file.State) {
+    case AccessFileState::Broken:
+        return AccessVerdict::Locked;
+    case AccessFileState::Missing:
+        if (!ParsePasswordRecord(BuiltInPasswordRecord, &record))
+            return AccessVerdict::Locked;
+        break;
+    case AccessFileState::Valid:
+        break;
+    }
+    return PasswordMatches(password, record) ? AccessVerdict::Granted : AccessVerdict::Refused;
 }
 
-bool IsAccessPassword(const QString& password)
+QString ConfiguredAccessFilePath()
 {
-    return PasswordMatchesHash(password, QString::fromLatin1(AccessPasswordSalt),
-                               QString::fromLatin1(AccessPasswordHash));
+    return QString::fromUtf8(AccessFilePathText);
 }
 
 QString ContactAddress()
 {
     return QString::fromUtf8(ContactAddressText);
+}
+
+QString ProgramVersion()
+{
+    return QString::fromUtf8(ProgramVersionText);
 }

@@ -2,11 +2,21 @@
 
 #include <QString>
 
-// True when SHA-256(salt + password as UTF-8), in hex, equals `hashHex`. Exact: case and blanks count.
-bool PasswordMatchesHash(const QString& password, const QString& salt, const QString& hashHex);
+enum class AccessVerdict
+{
+    Granted,
+    Refused,
+    Locked // the password file is broken: no password opens the settings
+};
 
-// Checks against the password configured at build time.
-bool IsAccessPassword(const QString& password);
+// Checks a typed password against the school's password file at `accessFilePath` when there is one, else
+// against the password built into the program. A broken file never falls back to the built-in password.
+AccessVerdict CheckAccessPassword(const QString& password, const QString& accessFilePath);
+
+// Where the school's password file lives, fixed at build time.
+QString ConfiguredAccessFilePath();
 
 // The contact for the settings password, configured at build time.
 QString ContactAddress();
+
+QString ProgramVersion();

@@ -5,7 +5,7 @@
 
 #include <QShowEvent>
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent)
+TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_accessFilePath(ConfiguredAccessFilePath())
 {
     ui.setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -39,12 +39,18 @@ void TPasswordDlg::FormShow()
 void TPasswordDlg::OKBtnClick()
 {
     ui.Password->setFocus();
-    if (IsAccessPassword(ui.Password->text())) {
+    switch (CheckAccessPassword(ui.Password->text(), m_accessFilePath)) {
+    case AccessVerdict::Granted:
         ClearPassword();
         accept();
         return;
+    case AccessVerdict::Refused:
+        ShowAccessDenied();
+        break;
+    case AccessVerdict::Locked:
+        ShowAccessLocked();
+        break;
     }
-    ShowAccessDenied();
     // The wrong text stays in the field until the next showing clears it.
     QDialog::reject();
 }
@@ -79,4 +85,16 @@ void TPasswordDlg::ForgetEditHistory()
     const int cursor = ui.Password->cursorPosition();
     ui.Password->setText(ui.Password->text());
     ui.Password->setCursorPosition(cursor);
+}
+
+void TPasswordDlg::ShowAccessLocked()
+{
+    ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt: Die Passwortdatei\r%1\rist beschädigt "
+                                   "oder nicht lesbar.\r\rBitte wenden Sie sich an die Systembetreuung.")
+                        .arg(m_accessFilePath));
+}
+
+void TPasswordDlg::SetAccessFilePath(const QString& path)
+{
+    m_accessFilePath = path;
 }

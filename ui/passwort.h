@@ -17,6 +17,10 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
     void ShowAccessDenied();
+    void ShowAccessLocked();
+
+    // The school's password file consulted by OKBtnClick; the configured system file unless changed.
+    void SetAccessFilePath(const QString& path);
 
     void reject() override;
 
@@ -31,4 +35,5 @@ private:
     void ForgetEditHistory();
 
     Ui::TPasswordDlg ui;
+    QString m_accessFilePath;
 };

@@ -1,0 +1,282 @@
+// The options that need no window: --help, --version, --set-password [--password-stdin].
+#include "PasswordCheck.h"
+#include "app/CommandLine.h"
+#include "trainer/PasswordHash.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// One run of the command line against buffers and a password file in a temporary folder.
+struct TRun
+{
+    explicit TRun(const QString& accessFilePath, bool administrator = true, const QByteArray& input = {})
+        : m_input(input)
+    {
+        m_inputDevice.setBuffer(&m_input);
+        m_inputDevice.open(QIODevice::ReadOnly);
+        m_outputDevice.open(QIODevice::WriteOnly);
+        m_errorDevice.open(QIODevice::WriteOnly);
+        Context.AccessFilePath = accessFilePath;
+        Context.IsAdministrator = administrator;
+        Context.Input = &m_inputDevice;
+        Context.Output = &m_outputDevice;
+        Context.Errors = &m_errorDevice;
+        Context.SetEcho = [this](bool on) { EchoChanges << on; };
+    }
+
+    std::optional<int> Run(const QStringList& options)
+    {
+        return RunCommandLine(QStringList{QStringLiteral("tavessa")} + options, Context);
+    }
+    QString Output() const { return QString::fromUtf8(m_outputDevice.data()); }
+    QString Errors() const { return QString::fromUtf8(m_errorDevice.data()); }
+
+    TCommandLineContext Context;
+    QList<bool> EchoChanges;
+
+private:
+    QByteArray m_input;
+    QBuffer m_inputDevice;
+    QBuffer m_outputDevice;
+    QBuffer m_errorDevice;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void windowOptionsGoOn_data();
+    void windowOptionsGoOn();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void wrongUse_data();
+    void wrongUse();
+    void setPassword_data();
+    void setPassword();
+    void setPasswordWithoutWriteRights_data();
+    void setPasswordWithoutWriteRights();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_path;
+    QByteArray m_oldLine; // the school's earlier password file
+};
+
+void TestCommandLine::initTestCase()
+{
+    m_oldLine = FormatPasswordRecord(MakePasswordRecord(QStringLiteral("alt"))) + '\n';
+}
+
+void TestCommandLine::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_path = m_folder->filePath(QStringLiteral("tavessa/access"));
+}
+
+void TestCommandLine::windowOptionsGoOn_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("toolkit's platform") << QStringList{"-platform", "offscreen"};
+    QTest::newRow("toolkit's style") << QStringList{"--style=Fusion"};
+}
+
+void TestCommandLine::windowOptionsGoOn()
+{
+    QFETCH(QStringList, options);
+    TRun run(m_path);
+    QCOMPARE(run.Run(options), std::nullopt);
+    QCOMPARE(run.Output(), QString());
+    QCOMPARE(run.Errors(), QString());
+}
+
+void TestCommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    const QString version = QStringLiteral("tavessa %1\n").arg(ProgramVersion());
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-v") << QStringList{"-v"} << version;
+    QTest::newRow("--help") << QStringList{"--help"} << "Aufruf: tavessa [Optionen]";
+    QTest::newRow("-h") << QStringList{"-h"} << "Aufruf: tavessa [Optionen]";
+    QTest::newRow("help before setting")
+        << QStringList{"--help", "--set-password"} << "Aufruf: tavessa [Optionen]";
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    TRun run(m_path, false);
+    QCOMPARE(run.Run(options), 0);
+    QVERIFY2(run.Output().startsWith(output), qPrintable(run.Output()));
+    QCOMPARE(run.Errors(), QString());
+    if (output.startsWith(QLatin1String("Aufruf"))) {
+        for (const char* option : {"--help", "--version", "--set-password", "--password-stdin"})
+            QVERIFY(run.Output().contains(QLatin1String(option)));
+        QVERIFY(run.Output().contains(m_path));
+    }
+    QVERIFY(!QFile::exists(m_path));
+}
+
+void TestCommandLine::wrongUse_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown beside ours")
+        << QStringList{"--version", "--colour"} << "Unbekannte Angabe „colour“";
+    QTest::newRow("argument beside ours")
+        << QStringList{"--set-password", "geheim"} << "Unbekannte Angabe „geheim“";
+    QTest::newRow("stdin alone") << QStringList{"--password-stdin"} << "nur zusammen mit --set-password";
+}
+
+void TestCommandLine::wrongUse()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, error);
+    TRun run(m_path, true, "pilzen\n");
+    QCOMPARE(run.Run(options), 2);
+    QVERIFY2(run.Errors().contains(error), qPrintable(run.Errors()));
+    QCOMPARE(run.Output(), QString());
+    QVERIFY(!QFile::exists(m_path));
+}
+
+void TestCommandLine::setPassword_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("fromStdin");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password"); // empty: nothing may change
+    QTest::addColumn<QString>("error");
+    const QByteArray nasty = QString::fromUtf8("Öl \"x\" \\ $HOME 'y';").toUtf8();
+    QTest::newRow("stdin") << true << true << QByteArray("Geheim;2024\n") << "Geheim;2024" << QString();
+    QTest::newRow("stdin, no line break, shell characters")
+        << true << true << nasty << QString::fromUtf8(nasty) << QString();
+    QTest::newRow("stdin, Windows line break")
+        << true << true << QByteArray("Wasser\r\n") << "Wasser" << QString();
+    QTest::newRow("stdin, only the first line")
+        << true << true << QByteArray("eins\nzwei\n") << "eins" << QString();
+    QTest::newRow("stdin, blanks kept")
+        << true << true << QByteArray(" mit Blanks \n") << " mit Blanks " << QString();
+    QTest::newRow("asked twice") << true << false << QByteArray("Kupfer\nKupfer\n") << "Kupfer" << QString();
+    QTest::newRow("asked twice, different") << true << false << QByteArray("Kupfer\nkupfer\n") << QString()
+                                            << "Die beiden Eingaben stimmen nicht überein.";
+    QTest::newRow("asked twice, input ends") << true << false << QByteArray("Kupfer\n") << QString()
+                                             << "Die beiden Eingaben stimmen nicht überein.";
+    QTest::newRow("stdin empty") << true << true << QByteArray() << QString() << "darf nicht leer sein";
+    QTest::newRow("stdin empty line")
+        << true << true << QByteArray("\n") << QString() << "darf nicht leer sein";
+    QTest::newRow("not root") << false << true << QByteArray("Geheim\n") << QString()
+                              << "Administratorrechten";
+}
+
+void TestCommandLine::setPassword()
+{
+    QFETCH(bool, administrator);
+    QFETCH(bool, fromStdin);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    // The school's earlier password is there: a refused change must leave it as it was.
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
+    QFile old(m_path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(m_oldLine);
+    old.close();
+
+    TRun run(m_path, administrator, input);
+    QStringList options{QStringLiteral("--set-password")};
+    if (fromStdin)
+        options << QStringLiteral("--password-stdin");
+    const std::optional<int> exitCode = run.Run(options);
+
+    const TAccessFile file = ReadAccessFile(m_path);
+    QCOMPARE(file.State, AccessFileState::Valid);
+    if (password.isEmpty()) {
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(run.Errors().contains(error), qPrintable(run.Errors()));
+        QVERIFY(run.Errors().contains(QStringLiteral("Es wurde nichts geändert.")));
+        QCOMPARE(ReadAll(m_path), m_oldLine);
+    } else {
+        QCOMPARE(exitCode, 0);
+        QVERIFY(run.Output().contains(m_path));
+        QVERIFY(PasswordMatches(password, file.Record));
+        QCOMPARE(file.Record.Iterations, PasswordIterations);
+    }
+    // Nothing typed is ever shown back.
+    QVERIFY(!input.isEmpty() || run.Output().isEmpty());
+    for (const QByteArray& line : input.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            QVERIFY(!run.Output().contains(QString::fromUtf8(line.trimmed())));
+            QVERIFY(!run.Errors().contains(QString::fromUtf8(line.trimmed())));
+        }
+    }
+    // Asked on a terminal, typing is hidden and shown again afterwards.
+    if (administrator && !fromStdin)
+        QCOMPARE(run.EchoChanges, (QList<bool>{false, true}));
+    else
+        QVERIFY(run.EchoChanges.isEmpty());
+}
+
+void TestCommandLine::setPasswordWithoutWriteRights_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("read-only folder") << "read-only folder";
+    QTest::newRow("a file where the folder should be") << "file for folder";
+    QTest::newRow("a folder where the file should be") << "folder for file";
+    QTest::newRow("a folder the system keeps") << "kernel folder";
+}
+
+void TestCommandLine::setPasswordWithoutWriteRights()
+{
+    QFETCH(QString, kind);
+    const QString folder = m_folder->filePath(QStringLiteral("tavessa"));
+    QVERIFY(QDir().mkpath(folder));
+    QString path = m_path;
+    if (kind == QLatin1String("read-only folder")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders; the other rows cover root");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    if (kind == QLatin1String("file for folder")) {
+        QFile blocker(m_folder->filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        path = blocker.fileName() + QStringLiteral("/access");
+    }
+    if (kind == QLatin1String("folder for file"))
+        QVERIFY(QDir().mkpath(m_path));
+    // No one creates folders here, root included.
+    if (kind == QLatin1String("kernel folder"))
+        path = QStringLiteral("/proc/tavessa-test/access");
+
+    TRun run(path, true, "Geheim\n");
+    const std::optional<int> exitCode =
+        run.Run({QStringLiteral("--set-password"), QStringLiteral("--password-stdin")});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(run.Errors().startsWith(QLatin1String("tavessa: ")), qPrintable(run.Errors()));
+    QVERIFY(run.Errors().contains(QStringLiteral("Es wurde nichts geändert.")));
+    QCOMPARE(run.Output(), QString());
+    QVERIFY(ReadAccessFile(path).State != AccessFileState::Valid);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
