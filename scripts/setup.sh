@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Installs what Tavessa needs on Debian 12, builds it, then starts it (run) or runs the test suite (test).
+# Installs what Tavessa needs on Debian 12, builds it, then starts it (run) or runs the test suite (test);
+# package builds the Debian package tavessa_<version>_<arch>.deb in its own folder and checks it with lintian.
 # Safe to repeat: packages already installed and an up-to-date build are left as they are.
 set -euo pipefail
 
 # Further arguments are CMake options for the build, e.g. -DAccessPassword=... -DContactAddress=...
-usage() { echo "usage: $0 run|test|build [-DOption=value ...]" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|build|package [-DOption=value ...]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 action=$1
 shift
-case "$action" in run|test|build) ;; *) usage ;; esac
+case "$action" in run|test|build|package) ;; *) usage ;; esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
@@ -21,6 +22,10 @@ packages=(
     fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server
 )
+# Only the package build needs these (deploy): hardening flags and shlibdeps, lintian and the desktop checks.
+if [ "$action" = package ]; then
+    packages+=(dpkg-dev file lintian desktop-file-utils appstream)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -36,6 +41,23 @@ if [ ${#missing[@]} -gt 0 ]; then
     "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
         --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$action" = package ]; then
+    # A release build of its own with Debian's hardening flags, without the tests; warnings do not stop it.
+    package_dir=${TAVESSA_PACKAGE_DIR:-$build_dir-package}
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    cmake -S "$here" -B "$package_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVESSA_BUILD_TESTS=OFF \
+        -DTAVESSA_WERROR=OFF \
+        -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@"
+    cmake --build "$package_dir" -j2
+    rm -f "$package_dir"/tavessa_*.deb
+    (cd "$package_dir" && cpack -G DEB)
+    deb=$(ls "$package_dir"/tavessa_*.deb)
+    lintian --fail-on error --info "$deb"
+    echo "Package: $deb"
+    exit 0
 fi
 
 # A build folder keeps the generator it was made with; one made by hand with another generator is used as it
