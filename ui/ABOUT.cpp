@@ -1,10 +1,22 @@
 #include "ABOUT.h"
 
+#include "ControlStyles.h"
 #include "PasswordCheck.h"
 #include "PlatformAdapters.h"
 
 #include <QIcon>
 #include <QShowEvent>
+
+namespace {
+
+constexpr TControlStyle AboutBoxStyles[] = {
+    {"ProductName", 16, true, false, qRgb(0, 0, 255)},
+    {"Copyright", 11, true, false, qRgb(0, 0, 0)},
+    {"Comments", 11},
+    {"Label1", 11},
+};
+
+} // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
@@ -16,6 +28,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     boxFont.setPixelSize(11);
     setFont(boxFont);
     ui.Image1->setPixmap(QIcon(QStringLiteral(":/icons/tavessa.svg")).pixmap(32, 32));
+    ApplyControlStyles(this, AboutBoxStyles);
     ui.Label1->setText(ContactAddress());
     // The installed face sets this line a few pixels wider than the one the box was drawn with; slightly
     // narrower gaps between its words keep it clear of the panel's frame.

@@ -1,10 +1,19 @@
 #include "ProgEinst.h"
 
+#include "ControlStyles.h"
 #include "PlatformAdapters.h"
 
 #include <QShowEvent>
 
 #include <array>
+
+namespace {
+
+constexpr TControlStyle ProgEinstStyles[] = {
+    {"Button1", 11, true},
+};
+
+} // namespace
 
 TProgEinstForm::TProgEinstForm(TTrainerSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
@@ -13,6 +22,7 @@ TProgEinstForm::TProgEinstForm(TTrainerSettings& settings, QWidget* parent)
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
+    ApplyControlStyles(this, ProgEinstStyles);
     connect(ui.Button1, &QPushButton::clicked, this, &TProgEinstForm::Button1Click);
     connect(ui.Button2, &QPushButton::clicked, this, &TProgEinstForm::Button2Click);
     FormCreate();

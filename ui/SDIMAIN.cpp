@@ -1,6 +1,7 @@
 #include "SDIMAIN.h"
 
 #include "ABOUT.h"
+#include "ControlStyles.h"
 #include "PlatformAdapters.h"
 #include "ProgEinst.h"
 #include "passwort.h"
@@ -37,6 +38,64 @@ public:
     }
 };
 
+// Controls not named here keep the window's 13 pixels.
+constexpr TControlStyle MainFormStyles[] = {
+    {"Label28", 11, true},
+    {"Edit1", 13, true},
+    {"Label41", 11, false, true, qRgb(0, 0, 255)},
+    {"Label7", 11, true},
+    {"Edit11", 11},
+    {"Edit12", 11},
+    {"Label40", 11, true},
+    {"Label19", 19},
+    {"Label3", 24},
+    {"Label31", 13},
+    {"Label29", 19},
+    {"Label2", 24},
+    {"Label21", 13},
+    {"Label32", 19},
+    {"Label36", 13},
+    {"Label1", 24},
+    {"Label11", 13},
+    {"Label12", 13},
+    {"Label35", 19},
+    {"Label37", 13},
+    {"Label38", 13},
+    {"Label34", 11},
+    {"Label25", 11, true},
+    {"Label33", 11},
+    {"Label22", 11, true},
+    {"Label24", 11},
+    {"Label20", 11, true},
+    {"Label23", 11},
+    {"Label30", 11, true},
+    {"Label14", 11},
+    {"Label16", 11, true},
+    {"Label13", 11},
+    {"Label26", 13, true},
+    {"Label27", 11},
+    {"Label39", 11, false, false, qRgb(255, 0, 0)},
+    {"Label15", 11, true},
+    {"Memo1", 13},
+    {"Label17", 11, true},
+    {"Edit9", 13},
+    {"Edit10", 16, true},
+    {"Label4", 11, true},
+    {"Edit2", 11, true},
+    {"Label5", 11, true},
+    {"Edit3", 11, true},
+    {"Label6", 11, true, false, qRgb(0, 128, 0)},
+    {"Edit4", 11, true, false, qRgb(0, 128, 0)},
+    {"Label8", 11, true, false, qRgb(0, 128, 0)},
+    {"Edit5", 11, true, false, qRgb(0, 128, 0)},
+    {"Label9", 11, true, false, qRgb(255, 0, 0)},
+    {"Edit6", 11, true, false, qRgb(255, 0, 0)},
+    {"Label10", 11, true, false, qRgb(255, 0, 0)},
+    {"Edit7", 11, true, false, qRgb(255, 0, 0)},
+    {"Label18", 11, true, false, qRgb(0, 0, 255)},
+    {"Edit8", 11, true, false, qRgb(0, 0, 255)},
+};
+
 void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -53,6 +112,7 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     QFont windowFont = font();
     windowFont.setPixelSize(13);
     setFont(windowFont);
+    ApplyControlStyles(this, MainFormStyles);
 
     // Read-only fields and the hint list sit on the light 3-D colour; the two index fields on the inactive
     // caption colour with white text.

@@ -1,9 +1,19 @@
 #include "passwort.h"
 
+#include "ControlStyles.h"
 #include "PasswordCheck.h"
 #include "PlatformAdapters.h"
 
 #include <QShowEvent>
+
+namespace {
+
+constexpr TControlStyle PasswordDlgStyles[] = {
+    {"Label1", 16, true},
+    {"Password", 19},
+};
+
+} // namespace
 
 TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_accessFilePath(ConfiguredAccessFilePath())
 {
@@ -16,6 +26,9 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_accessFilePath(
     // run.
     ui.Password->setMaxLength(PasswordMaxLength);
     connect(ui.Password, &QLineEdit::textEdited, this, &TPasswordDlg::ForgetEditHistory);
+    ApplyControlStyles(this, PasswordDlgStyles);
+    // Owned by the dialog, so it outlives the field, which was created before it.
+    ui.Password->setStyle(new TAsteriskPasswordStyle(this));
     connect(ui.OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     connect(ui.CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
 }
