@@ -17,7 +17,6 @@ build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 packages=(
     g++ cmake ninja-build                  # compiler and build
     qt6-base-dev qt6-base-dev-tools        # Qt Core/Gui/Widgets/Test, moc and uic
-    qt6-svg-dev libqt6svg6                 # the SVG icon: Qt6::Svg at build time, its plug-in at run time
     qt6-translations-l10n                  # German texts of Qt's own dialog buttons and menus
     fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +19,7 @@ private slots:
     void initTestCase();
     void windowsCreatedOnce();
     void toolkitTextsAreGerman();
+    void noSvgIconEngine();
     void exitEndsTheRun();
 
 private:
@@ -65,6 +67,16 @@ void TestStartup::toolkitTextsAreGerman()
     // catalogue.
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+void TestStartup::noSvgIconEngine()
+{
+    // The icons are PNGs in their rendered sizes: an SVG icon would load the icon engine plugin and its SVG
+    // library into every start-up.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/self/maps here");
+    QVERIFY(!maps.readAll().contains("/iconengines/"));
 }
 
 void TestStartup::exitEndsTheRun()

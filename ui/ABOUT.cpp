@@ -4,7 +4,6 @@
 #include "PasswordCheck.h"
 #include "PlatformAdapters.h"
 
-#include <QIcon>
 #include <QShowEvent>
 
 namespace {
@@ -27,7 +26,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
     QFont boxFont = font();
     boxFont.setPixelSize(11);
     setFont(boxFont);
-    ui.Image1->setPixmap(QIcon(QStringLiteral(":/icons/tavessa.svg")).pixmap(32, 32));
     ApplyControlStyles(this, AboutBoxStyles);
     ui.Label1->setText(ContactAddress());
     // The installed face sets this line a few pixels wider than the one the box was drawn with; slightly

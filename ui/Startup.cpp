@@ -32,6 +32,15 @@ void InstallGermanTranslations()
         delete translator;
 }
 
+// The program's icon in its rendered sizes; each is read only when a size is asked for.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tavessa-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 void SetApplicationFont()
 {
     // The Windows faces "MS Sans Serif" and "System" are not available; Liberation Sans has the same widths
@@ -68,7 +77,7 @@ void StartApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tavessa"));
     InitResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavessa.svg")));
+    QApplication::setWindowIcon(ProgramIcon());
     InstallGermanTranslations();
     SetApplicationFont();
 
