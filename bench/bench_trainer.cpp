@@ -37,6 +37,8 @@ private slots:
         QFETCH(QString, button);
         auto windows = CreateApplicationWindows();
         windows->MainForm->show();
+        // Painting is part of a click's cost; a window that is not exposed yet paints nothing.
+        QVERIFY(QTest::qWaitForWindowExposed(windows->MainForm.get()));
         auto* control = windows->MainForm->findChild<QPushButton*>(button);
         QBENCHMARK
         {

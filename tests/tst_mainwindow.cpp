@@ -48,6 +48,7 @@ private slots:
     void verdictStaysForThePause();
     void pauseEndsWhenTheProgramQuits_data();
     void pauseEndsWhenTheProgramQuits();
+    void checkPaintsWhatChangedBeforeThePause();
     void checkAfterShowingAnswers();
     void typedNonsenseIsJudged_data();
     void typedNonsenseIsJudged();
@@ -622,6 +623,7 @@ void TestMainWindow::checkWorkedExample()
 
 void TestMainWindow::checkRightAndWrong()
 {
+    SwitchMode(true); // the counters are on screen
     DrawFormula(QStringLiteral("Kaliumpermanganat"));
     Type("ComboBox1", QStringLiteral("-2"));
     Type("ComboBox2", QStringLiteral("+6"));
@@ -647,6 +649,41 @@ void TestMainWindow::checkRightAndWrong()
                           Get<QLineEdit>("Edit5")->text()}),
              (QStringList{"6", "1", "5"}));
     QVERIFY(Get<QLineEdit>("Edit10")->text().isEmpty());
+}
+
+void TestMainWindow::checkPaintsWhatChangedBeforeThePause()
+{
+    // Counts the paint events each control receives.
+    struct TPaintCounter : QObject
+    {
+        QHash<QObject*, int> Paints;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++Paints[watched];
+            return false;
+        }
+    } counter;
+    const char* changing[] = {"Edit10", "Edit3"}; // the verdict, the count of checked numbers
+    const char* unchanged[] = {"Edit1", "Label1", "Button3", "Edit8"}; // name, formula, a button, help count
+    for (const char* name : changing)
+        Get<QWidget>(name)->installEventFilter(&counter);
+    for (const char* name : unchanged)
+        Get<QWidget>(name)->installEventFilter(&counter);
+    SwitchMode(true); // the counters are on screen
+    DrawFormula(QStringLiteral("Kaliumpermanganat"));
+    Type("ComboBox1", QStringLiteral("-2"));
+    Type("ComboBox2", QStringLiteral("+7"));
+    Type("ComboBox3", QStringLiteral("+1"));
+    QCoreApplication::processEvents(); // the window is painted up to date
+    counter.Paints.clear();
+
+    // With no pause no event loop runs inside the handler: whatever is painted here was painted by the check.
+    Get<QPushButton>("Button1")->click();
+    for (const char* name : changing)
+        QVERIFY2(counter.Paints.value(Get<QWidget>(name)) > 0, name);
+    for (const char* name : unchanged)
+        QVERIFY2(counter.Paints.value(Get<QWidget>(name)) == 0, name);
 }
 
 void TestMainWindow::verdictStaysForThePause()

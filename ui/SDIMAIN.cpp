@@ -234,7 +234,9 @@ void TMainForm::Button1Click()
     ShowStatistics();
     ShowCalculation();
     ReportCheckResult(result.Mask);
-    repaint();
+    // A synchronous paint of the verdict field paints everything else the check changed with it, and nothing
+    // more: the rest of the window is up to date.
+    ui.Edit10->repaint();
     PauseWithoutUserInput(VerdictPauseMs());
     ui.Edit10->clear();
     ui.Button2->setFocus();
@@ -373,8 +375,11 @@ void TMainForm::ShowStatistics()
         return;
     const std::array<QLineEdit*, 7> fields = {ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5,
                                               ui.Edit6, ui.Edit7, ui.Edit8};
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        fields[i]->setText((*texts)[i]);
+    // A field whose count did not change is left alone, so it is not painted again.
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i]->text() != (*texts)[i])
+            fields[i]->setText((*texts)[i]);
+    }
 }
 
 void TMainForm::ShowCalculation()
