@@ -32,11 +32,12 @@ void InstallGermanTranslations()
         delete translator;
 }
 
-// The program's icon in its rendered sizes; each is read only when a size is asked for.
+// The program's icon in the sizes a window needs. The toolkit decodes every size added, so the large ones
+// (128 and 256 pixels, over 300 KB decoded) are left to the icon theme the desktop install fills.
 QIcon ProgramIcon()
 {
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/tavessa-%1.png").arg(size), QSize(size, size));
     return icon;
 }
