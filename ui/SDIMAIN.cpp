@@ -12,6 +12,7 @@
 
 #include <QCompleter>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -130,7 +131,9 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     ui.File1->menuAction()->setStatusTip(ui.File1->statusTip());
     ui.Help1->menuAction()->setStatusTip(ui.Help1->statusTip());
 
-    // Client area 621 x 413 below the menu bar, centred on the desktop at first showing.
+    // Client area 621 x 413 below the menu bar, centred on the desktop at first showing. The controls keep
+    // fixed places, so the window's layout imposes no minimum size of its own.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
