@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Checks the formatting of the project's own C++ against .clang-format and validates the desktop entry and the
+# AppStream metainfo. Needs clang-format, desktop-file-utils and appstream.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+
+start=$SECONDS
+failures=0
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.h.in')
+echo "lint: clang-format on ${#sources[@]} files"
+if ! clang-format --dry-run -Werror "${sources[@]}"; then
+    echo "lint: formatting differs from .clang-format (fix with: clang-format -i FILE)"
+    failures=$((failures + 1))
+fi
+
+for entry in dist/*.desktop; do
+    echo "lint: desktop-file-validate $entry"
+    # The validator exits 0 on hints; any error or warning line fails the check.
+    report=$(desktop-file-validate "$entry" 2>&1) || failures=$((failures + 1))
+    [ -z "$report" ] || echo "$report"
+    if grep -qE ': (error|warning):' <<<"$report"; then
+        failures=$((failures + 1))
+    fi
+done
+
+for metainfo in dist/*.metainfo.xml; do
+    echo "lint: appstreamcli validate $metainfo"
+    appstreamcli validate --no-net "$metainfo" || failures=$((failures + 1))
+done
+
+echo "lint: ${failures} failed checks, $((SECONDS - start)) s"
+[ "$failures" -eq 0 ]
