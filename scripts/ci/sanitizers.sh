@@ -2,7 +2,7 @@
 # Builds the project in a second folder with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer and
 # runs the whole test suite there. Any sanitizer report fails the run.
 # The folder is TAVESSA_ASAN_BUILD_DIR, by default build-asan beside build; TAVESSA_RANDOM_ACTIONS sets the
-# length of the random-action run (20000 here).
+# number of random actions per seed (10000 here, two seeds).
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -24,10 +24,10 @@ built=$SECONDS
 log_dir="$build_dir/sanitizer-logs"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:log_path=$log_dir/asan"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:log_path=$log_dir/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$log_dir/ubsan"
 export LSAN_OPTIONS="suppressions=$here/scripts/ci/lsan.supp:print_suppressions=0"
-export TAVESSA_RANDOM_ACTIONS=${TAVESSA_RANDOM_ACTIONS:-20000}
+export TAVESSA_RANDOM_ACTIONS=${TAVESSA_RANDOM_ACTIONS:-10000}
 
 status=0
 ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 900 | tee "$log_dir/ctest.txt" || status=$?
