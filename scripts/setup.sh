@@ -20,6 +20,8 @@ packages=(
     qt6-translations-l10n                  # German texts of Qt's own dialog buttons and menus
     fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server
+    xdotool                                # the queued-input test sends real X input with it
+    clang-format desktop-file-utils appstream   # scripts/ci/lint.sh
 )
 # Only the package build needs these (deploy): hardening flags and shlibdeps, lintian and the desktop checks.
 if [ "$action" = package ]; then
