@@ -118,7 +118,6 @@ struct TSnapshot
 enum class TClosing
 {
     Accept,
-    Reject,
     Enter,
     Escape,
     CloseBox,
@@ -143,8 +142,6 @@ public:
         connect(Main<QPushButton>("Button4"), &QPushButton::clicked, this, [this] { m_shownAnswers = true; });
     }
 
-    ~TRandomRun() override { m_stopped = true; }
-
     void Run()
     {
         ServeModalsLater();
@@ -156,7 +153,7 @@ public:
             m_deniedSeen = false;
             m_dialogSettings.reset();
             m_checked = m_drawn = m_helped = m_shownAnswers = false;
-            const QString name = RandomAction(before);
+            const QString name = RandomAction();
             m_lastActions.append(name);
             if (m_lastActions.size() > 8)
                 m_lastActions.removeFirst();
@@ -207,7 +204,7 @@ private:
 
     // --- actions on the main window ---
 
-    QString RandomAction(const TSnapshot& before)
+    QString RandomAction()
     {
         switch (m_random.bounded(20)) {
         case 0:
@@ -227,7 +224,7 @@ private:
             return QStringLiteral("tick Rechnung anzeigen");
         case 9:
         case 10:
-            return PickAnswer(before);
+            return PickAnswer();
         case 11:
         case 12:
             return TypeAnswer();
@@ -244,7 +241,6 @@ private:
             QTest::keyClick(m_main->focusWidget() ? m_main->focusWidget() : m_main, Qt::Key_Tab);
             return Key(m_main->focusWidget() ? m_main->focusWidget() : m_main);
         default:
-            m_dialogSettings.reset();
             return OpenSettings();
         }
     }
@@ -258,7 +254,7 @@ private:
         return QStringLiteral("click %1").arg(QLatin1String(name));
     }
 
-    QString PickAnswer(const TSnapshot&)
+    QString PickAnswer()
     {
         QComboBox* box = AnswerBoxes().value(m_random.bounded(3));
         if (m_random.bounded(4) == 0)
@@ -274,7 +270,7 @@ private:
         }
         const Qt::Key key = keys[m_random.bounded(6)];
         QTest::keyClick(box, key);
-        return QStringLiteral("key %1 in %2").arg(key).arg(box->objectName());
+        return QStringLiteral("key %1 in %2").arg(QKeySequence(key).toString(), box->objectName());
     }
 
     QString TypeAnswer()
@@ -305,7 +301,7 @@ private:
         // Space or Enter on the menu bar opens its menu; Esc closes it again.
         if (QWidget* popup = QApplication::activePopupWidget())
             QTest::keyClick(popup, Qt::Key_Escape);
-        return QStringLiteral("key %1 on %2").arg(key).arg(target->objectName());
+        return QStringLiteral("key %1 on %2").arg(QKeySequence(key).toString(), target->objectName());
     }
 
     QString Menu()
@@ -316,7 +312,6 @@ private:
             Main<QAction>("HelpAboutItem")->trigger();
             return QStringLiteral("menu Programminformationen");
         case 1:
-            m_dialogSettings.reset();
             Main<QAction>("Einstellungen1")->trigger();
             return QStringLiteral("menu Einstellungen");
         default: {
@@ -372,8 +367,7 @@ private:
     // (the refusal message inside the password dialog) is served as well.
     void ServeModalsLater()
     {
-        if (!m_stopped)
-            QTimer::singleShot(0, this, [this] { ServeModals(); });
+        QTimer::singleShot(0, this, [this] { ServeModals(); });
     }
 
     void ServeModals()
@@ -427,7 +421,6 @@ private:
             QTest::mouseClick(Child<QPushButton>(dialog, cancelButton), Qt::LeftButton);
             break;
         case TClosing::Accept:
-        case TClosing::Reject:
             break;
         }
     }
@@ -782,7 +775,6 @@ private:
     TMainForm* m_main = nullptr;
     QSet<QWidget*> m_busy;
     QSet<QWidget*> m_served;
-    bool m_stopped = false;
     int m_violations = 0;
     QStringList m_messages;
     QStringList m_lastActions;
