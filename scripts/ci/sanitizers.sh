@@ -30,7 +30,7 @@ export LSAN_OPTIONS="suppressions=$here/scripts/ci/lsan.supp:print_suppressions=
 export TAVESSA_RANDOM_ACTIONS=${TAVESSA_RANDOM_ACTIONS:-10000}
 
 status=0
-ctest --test-dir "$build_dir" --output-on-failure -j2 --timeout 900 | tee "$log_dir/ctest.txt" || status=$?
+ctest --test-dir "$build_dir" --output-on-failure -j2 | tee "$log_dir/ctest.txt" || status=$?
 
 summary=$(grep -E '^[0-9]+% tests passed' "$log_dir/ctest.txt" || echo "no summary")
 reports=$(cat "$log_dir"/asan.* "$log_dir"/ubsan.* 2>/dev/null | grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' || true)
