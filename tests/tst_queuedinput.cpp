@@ -20,7 +20,9 @@
 
 namespace {
 
-constexpr int PauseMs = 500;
+// Long enough for xdotool to start and send everything while the pause lasts, also on a busy machine under the
+// sanitizers (it takes about a third of a second there).
+constexpr int PauseMs = 1000;
 
 struct THandledEvent
 {
