@@ -136,10 +136,22 @@ public:
             qFatal("the main window was never shown");
         // Which buttons fired, by mouse or by key; connected after the window's own handlers, so these run
         // last.
-        connect(Main<QPushButton>("Button1"), &QPushButton::clicked, this, [this] { m_checked = true; });
-        connect(Main<QPushButton>("Button2"), &QPushButton::clicked, this, [this] { m_drawn = true; });
-        connect(Main<QPushButton>("Button3"), &QPushButton::clicked, this, [this] { m_helped = true; });
-        connect(Main<QPushButton>("Button4"), &QPushButton::clicked, this, [this] { m_shownAnswers = true; });
+        connect(Main<QPushButton>("Button1"), &QPushButton::clicked, this, [this] {
+            m_checked = true;
+            ++m_tally["OZ prüfen"];
+        });
+        connect(Main<QPushButton>("Button2"), &QPushButton::clicked, this, [this] {
+            m_drawn = true;
+            ++m_tally["neue Formel"];
+        });
+        connect(Main<QPushButton>("Button3"), &QPushButton::clicked, this, [this] {
+            m_helped = true;
+            ++m_tally["Hilfe"];
+        });
+        connect(Main<QPushButton>("Button4"), &QPushButton::clicked, this, [this] {
+            m_shownAnswers = true;
+            ++m_tally["OZ anzeigen"];
+        });
     }
 
     void Run()
@@ -165,6 +177,15 @@ public:
     int Actions() const { return m_actionCount; }
     int Violations() const { return m_violations; }
     QStringList FirstViolations() const { return m_messages; }
+
+    // How often each handler and dialog was reached, so a run shows what it covered.
+    QString Tally() const
+    {
+        QStringList parts;
+        for (auto it = m_tally.cbegin(); it != m_tally.cend(); ++it)
+            parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        return parts.join(QStringLiteral(", "));
+    }
 
 private:
     TrainerState& State() const { return *m_windows->State; }
@@ -427,6 +448,7 @@ private:
 
     void ServeMessage(QMessageBox* box)
     {
+        ++m_tally["message box"];
         const QString text = box->text();
         if (text.startsWith(QStringLiteral("Was soll den das???")))
             m_infoSeen = true;
@@ -498,6 +520,7 @@ private:
             Close(dialog, how, "CancelBtn");
 
         const bool accepted = result == QDialog::Accepted;
+        ++m_tally[right ? "right password typed" : "wrong password typed"];
         m_expectSettingsDialog = accepted;
         Expect(!accepted || right, QStringLiteral("password dialog accepted a wrong password"));
         Expect(!m_deniedSeen || (!accepted && !right),
@@ -515,6 +538,7 @@ private:
 
     void ServeSettings(QWidget* dialog)
     {
+        ++m_tally["settings dialog"];
         m_settingsDialogSeen = true;
         Expect(m_expectSettingsDialog, QStringLiteral("settings dialog opened without the right password"));
         m_expectSettingsDialog = false;
@@ -578,6 +602,7 @@ private:
 
     void ServeAbout(QWidget* dialog)
     {
+        ++m_tally["About box"];
         static const TClosing closings[] = {TClosing::Enter, TClosing::Escape, TClosing::CloseBox};
         const int pick = m_random.bounded(4);
         if (pick == 3)
@@ -778,6 +803,7 @@ private:
     int m_violations = 0;
     QStringList m_messages;
     QStringList m_lastActions;
+    QMap<QString, int> m_tally;
 
     bool m_checked = false;      // "OZ prüfen" fired during this action
     bool m_drawn = false;        // "neue Formel"
@@ -824,6 +850,7 @@ private slots:
         qInfo(
             "random actions: seed %u (repeat with TAVESSA_RANDOM_SEED=%u), %d actions, %d violations, %.1f s",
             seed, seed, run.Actions(), run.Violations(), clock.elapsed() / 1000.0);
+        qInfo("reached: %s", qPrintable(run.Tally()));
         for (const QString& violation : violations)
             qWarning("%s", qPrintable(violation));
         QCOMPARE(run.Violations(), 0);
