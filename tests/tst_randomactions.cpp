@@ -130,6 +130,8 @@ public:
     TRandomRun(quint32 seed, int actions) : m_random(seed), m_actionCount(actions)
     {
         m_windows = CreateApplicationWindows();
+        // The trainer's own draws follow the seed too, so a seed repeats the whole run.
+        m_windows->State->Random.seed(seed);
         m_main = m_windows->MainForm.get();
         m_main->show();
         if (!QTest::qWaitForWindowExposed(m_main))
