@@ -820,12 +820,24 @@ private:
 
 } // namespace
 
+QtMessageHandler previousHandler = nullptr;
+
 class TestRandomActions : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { SetVerdictPauseMs(0); }
+    void initTestCase()
+    {
+        SetVerdictPauseMs(0);
+        // The offscreen platform warns at every dialog it cannot size or raise; thousands of these would hit
+        // QtTest's message limit and silence the figures and violations printed at the end.
+        previousHandler = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.startsWith(QLatin1String("This plugin does not support")))
+                    previousHandler(type, context, message);
+            });
+    }
 
     void randomActions_data()
     {
