@@ -32,6 +32,10 @@ export TAVESSA_RANDOM_ACTIONS=${TAVESSA_RANDOM_ACTIONS:-10000}
 status=0
 ctest --test-dir "$build_dir" --output-on-failure -j2 | tee "$log_dir/ctest.txt" || status=$?
 
+# The figures of the random-action and queued-input tests, which ctest shows only for a failing test.
+grep -hE 'random actions:|reached:|queued input:|press on' "$build_dir/Testing/Temporary/LastTest.log" \
+    | cut -c1-300 || true
+
 summary=$(grep -E '^[0-9]+% tests passed' "$log_dir/ctest.txt" || echo "no summary")
 reports=$(cat "$log_dir"/asan.* "$log_dir"/ubsan.* 2>/dev/null | grep -cE 'ERROR: (Address|Leak)Sanitizer|runtime error:' || true)
 echo "sanitizers: $summary; sanitizer reports: $reports; build $((built - start)) s, tests $((SECONDS - built)) s"
