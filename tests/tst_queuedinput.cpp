@@ -20,8 +20,8 @@
 
 namespace {
 
-// Long enough for xdotool to start and send everything while the pause lasts, also on a busy machine under the
-// sanitizers (it takes about a third of a second there).
+// Long enough for xdotool to start and send everything while the pause lasts, also on a busy machine under
+// the sanitizers (it takes about a third of a second there).
 constexpr int PauseMs = 1000;
 
 struct THandledEvent
