@@ -54,9 +54,9 @@ int PauseWithoutUserInput(int ms)
     QElapsedTimer elapsed;
     elapsed.start();
     int waits = 0;
-    // A timer may wake a little early; wait again for whatever is left. A wait that ends before its timer fired
-    // was ended by the application quitting, and from then on every event loop returns at once: waiting again
-    // would spin until the time is up.
+    // A timer may wake a little early; wait again for whatever is left. A wait that ends before its timer
+    // fired was ended by the application quitting, and from then on every event loop returns at once: waiting
+    // again would spin until the time is up.
     for (qint64 left = ms; left > 0; left = ms - elapsed.elapsed()) {
         QEventLoop loop;
         bool timerFired = false;
