@@ -7,7 +7,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 start=$SECONDS
 failures=0
 
-mapfile -t sources < <(git ls-files '*.cpp' '*.h' '*.h.in')
+# Templates (*.h.in) hold CMake placeholders that clang-format would split, so they are left out.
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 echo "lint: clang-format on ${#sources[@]} files"
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
     echo "lint: formatting differs from .clang-format (fix with: clang-format -i FILE)"
