@@ -16,6 +16,8 @@ private slots:
     void formatCharge();
     void formulaLabels_data();
     void formulaLabels();
+    void formulaDescription_data();
+    void formulaDescription();
     void showFormulaCountsQuizFormulasInCheckingMode_data();
     void showFormulaCountsQuizFormulasInCheckingMode();
     void drawStaysWithinTheLevel_data();
@@ -68,6 +70,32 @@ void TestFormulaDisplay::formulaLabels()
     QCOMPARE(v.IndexText, QString::number(slot));
     QCOMPARE(v.LevelText, QString::number(CompoundTable[slot].Level));
     QCOMPARE(state.HelpPosition, std::uint16_t(0));
+}
+
+void TestFormulaDisplay::formulaDescription_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const auto row = [](const char* tag, const char* name, const char* description) {
+        QTest::newRow(tag) << QString::fromUtf8(name) << QString::fromUtf8(description);
+    };
+    row("worked example", "Kaliumpermanganat", "Formel: K Mn O 4");
+    row("single element", "Eisen", "Formel: Fe");
+    row("charge", "Aluminium-Ion", "Formel: Al Ladung 3+");
+    row("bare minus", "Chlorid-Ion", "Formel: Cl Ladung -");
+    row("brackets round the first two", "Ammoniumsulfid", "Formel: ( N H 4 ) 2 S");
+    row("brackets round the last two", "Magnesiumphosphat", "Formel: Mg 3 ( P O 4 ) 2");
+    row("charge inside the bracket", "Oxalat-Ion", "Formel: ( C O O Ladung - ) 2");
+    row("outer charge", "Dicalciumdiphosphat-Ion   (Quatsch)", "Formel: Ca 2 ( P O 4 ) 2 Ladung 2-");
+    row("no leftmost constituent", "Ethan", "Formel: ( C H 3 ) 2");
+}
+
+void TestFormulaDisplay::formulaDescription()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    TrainerState state = StateWith(SlotNamed(name));
+    QCOMPARE(FormulaDescription(ShowFormula(state)), description);
 }
 
 void TestFormulaDisplay::showFormulaCountsQuizFormulasInCheckingMode_data()

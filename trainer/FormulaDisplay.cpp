@@ -1,5 +1,7 @@
 #include "FormulaDisplay.h"
 
+#include <QStringList>
+
 namespace {
 
 QString Subscript(std::int32_t value)
@@ -84,4 +86,29 @@ TFormulaView ShowFormula(TrainerState& state)
     if (state.Settings.OnlyCheck == 1 && state.CurrentCompound != 0)
         ++state.Counters.CheckedFormulas;
     return view;
+}
+
+QString FormulaDescription(const TFormulaView& view)
+{
+    const QString charge = QStringLiteral("Ladung ");
+    QStringList parts;
+    const auto add = [&parts](const QString& part, const QString& prefix = QString()) {
+        if (!part.isEmpty())
+            parts << prefix + part;
+    };
+    add(view.Open1);
+    add(view.Symbol1);
+    add(view.Count1);
+    add(view.Open2);
+    add(view.Symbol2);
+    add(view.Count2);
+    add(view.Close2);
+    add(view.Multiplier2);
+    add(view.Symbol3);
+    add(view.Count3);
+    add(view.Charge, charge);
+    add(view.Close3);
+    add(view.Multiplier3);
+    add(view.OuterCharge, charge);
+    return QStringLiteral("Formel: ") + parts.join(QLatin1Char(' '));
 }

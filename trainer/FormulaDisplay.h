@@ -37,3 +37,7 @@ void NewFormula(TrainerState& state);
 // Puts the formula of CurrentCompound on screen: resets HelpPosition and, in checking-only mode, counts every
 // quiz formula shown. The answer boxes are all reset to "??" by the caller.
 TFormulaView ShowFormula(TrainerState& state);
+
+// The formula read as one text for screen readers, left to right with a blank between the parts, each charge
+// introduced by "Ladung": "Formel: Mg 3 ( P O 4 ) 2", "Formel: Al Ladung 3+".
+QString FormulaDescription(const TFormulaView& view);
