@@ -1,5 +1,6 @@
 #include "ABOUT.h"
 
+#include "Accessibility.h"
 #include "ControlStyles.h"
 #include "PasswordCheck.h"
 #include "PlatformAdapters.h"
@@ -39,6 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
             label->adjustSize();
     }
     connect(ui.OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    SetUpAboutBoxAccessibility(this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)

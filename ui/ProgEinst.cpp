@@ -1,5 +1,6 @@
 #include "ProgEinst.h"
 
+#include "Accessibility.h"
 #include "ControlStyles.h"
 #include "PlatformAdapters.h"
 
@@ -25,6 +26,7 @@ TProgEinstForm::TProgEinstForm(TTrainerSettings& settings, QWidget* parent)
     ApplyControlStyles(this, ProgEinstStyles);
     connect(ui.Button1, &QPushButton::clicked, this, &TProgEinstForm::Button1Click);
     connect(ui.Button2, &QPushButton::clicked, this, &TProgEinstForm::Button2Click);
+    SetUpProgEinstAccessibility(this);
     FormCreate();
 }
 

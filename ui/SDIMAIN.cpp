@@ -1,6 +1,7 @@
 #include "SDIMAIN.h"
 
 #include "ABOUT.h"
+#include "Accessibility.h"
 #include "ControlStyles.h"
 #include "PlatformAdapters.h"
 #include "ProgEinst.h"
@@ -136,7 +137,7 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(PlaceOnScreen(size(), screen->availableGeometry()));
 
     for (QLabel* label : ui.centralwidget->findChildren<QLabel*>())
         label->adjustSize();
@@ -158,6 +159,7 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     connect(ui.Einstellungen1, &QAction::triggered, this, &TMainForm::Einstellungen1Click);
     connect(ui.FileExitItem, &QAction::triggered, this, &TMainForm::FileExit1Execute);
     connect(ui.HelpAboutItem, &QAction::triggered, this, &TMainForm::HelpAbout1Execute);
+    SetUpMainFormAccessibility(this);
 
     FormCreate();
 }
@@ -221,10 +223,9 @@ void TMainForm::Button2Click()
     ShowFormula();
     BuildHints(m_state);
     ShowStatistics();
-    if (m_state.Settings.OnlyCheck == 1)
-        ui.Button1->setFocus();
-    else
-        ui.Button4->setFocus();
+    QPushButton* next = m_state.Settings.OnlyCheck == 1 ? ui.Button1 : ui.Button4;
+    Announce(next, ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
+    next->setFocus();
 }
 
 // "OZ prüfen"
@@ -236,7 +237,8 @@ void TMainForm::Button1Click()
     SetVerdict(result.Verdict(), result.Right() ? Green : Red);
     ShowStatistics();
     ShowCalculation();
-    ReportCheckResult(result.Mask);
+    const QString line = ReportCheckResult(result.Mask);
+    Announce(ui.Button2, line.isEmpty() ? result.Verdict() : result.Verdict() + QStringLiteral(": ") + line);
     // A synchronous paint of the verdict field paints everything else the check changed with it, and nothing
     // more: the rest of the window is up to date.
     ui.Edit10->repaint();
@@ -253,6 +255,7 @@ void TMainForm::Button3Click()
         ui.Memo1->show();
     ui.Memo1->appendPlainText(step.Line);
     ui.Edit8->setText(step.HelpRequestsText);
+    Announce(ui.Button3, step.Line);
 }
 
 // "OZ anzeigen"
@@ -369,6 +372,11 @@ void TMainForm::ShowFormula()
     SetLabelText(ui.Label3, view.Symbol1);
     SetLabelText(ui.Label31, view.Count1);
     SetLabelText(ui.Label19, view.Open1);
+
+    NameFormula(ui.Label40, FormulaDescription(view));
+    NameAnswerBox(ui.ComboBox1, view.Symbol3);
+    NameAnswerBox(ui.ComboBox2, view.Symbol2);
+    NameAnswerBox(ui.ComboBox3, view.Symbol1);
 }
 
 void TMainForm::ShowStatistics()
@@ -424,13 +432,14 @@ void TMainForm::ShowCorrectOz()
         SetAnswers(*answers);
 }
 
-void TMainForm::ReportCheckResult(std::uint16_t mask)
+QString TMainForm::ReportCheckResult(std::uint16_t mask)
 {
     ui.Label15->show();
     ui.Memo1->show();
     const QString line = ::ReportCheckResult(m_state, mask);
     if (!line.isEmpty())
         ui.Memo1->appendPlainText(line);
+    return line;
 }
 
 // The boxes run right to left against the constituents: ComboBox3 holds constituent 1.

@@ -46,7 +46,7 @@ public:
     void ShowStatistics();
     void ShowCalculation();
     void ShowCorrectOz();
-    void ReportCheckResult(std::uint16_t mask);
+    QString ReportCheckResult(std::uint16_t mask); // the verdict line added, if any
 
 protected:
     void showEvent(QShowEvent* event) override;

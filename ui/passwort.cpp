@@ -1,5 +1,6 @@
 #include "passwort.h"
 
+#include "Accessibility.h"
 #include "ControlStyles.h"
 #include "PasswordCheck.h"
 #include "PlatformAdapters.h"
@@ -31,6 +32,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_accessFilePath(
     ui.Password->setStyle(new TAsteriskPasswordStyle(this));
     connect(ui.OKBtn, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
     connect(ui.CancelBtn, &QPushButton::clicked, this, &TPasswordDlg::CancelBtnClick);
+    SetUpPasswordDlgAccessibility(this);
 }
 
 void TPasswordDlg::showEvent(QShowEvent* event)

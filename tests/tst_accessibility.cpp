@@ -1,0 +1,552 @@
+// What keyboard-only and screen-reader users get: names, roles and labels of the controls, the formula read
+// as one text, announcements, the focus order by Tab, Enter on buttons and the access keys.
+#include "WindowFixture.h"
+#include "trainer/FormulaDisplay.h"
+#include "ui/Accessibility.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyleOption>
+
+#include <memory>
+
+namespace {
+
+QAccessibleInterface* Accessible(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (!accessible)
+        qFatal("no accessible interface for %s", qPrintable(widget->objectName()));
+    return accessible;
+}
+
+// The label that the screen reader reads as the control's label, or null.
+QObject* LabelledBy(QWidget* widget)
+{
+    const auto relations = Accessible(widget)->relations(QAccessible::Label);
+    return relations.isEmpty() ? nullptr : relations.first().first->object();
+}
+
+// Names of the accessible children of `widget`'s interface.
+QStringList AccessibleChildNames(QWidget* widget)
+{
+    QAccessibleInterface* accessible = Accessible(widget);
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i)
+        names << accessible->child(i)->object()->objectName();
+    return names;
+}
+
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void mainWindowControls_data();
+    void mainWindowControls();
+    void dialogControls_data();
+    void dialogControls();
+    void formulaReadAsOne_data();
+    void formulaReadAsOne();
+    void announcements();
+
+    void tabOrder_data();
+    void tabOrder();
+    void enterPressesMainWindowButtons_data();
+    void enterPressesMainWindowButtons();
+    void enterPressesDialogButtons_data();
+    void enterPressesDialogButtons();
+    void accessKeys_data();
+    void accessKeys();
+    void tabReachesCheckedLevelOnly_data();
+    void tabReachesCheckedLevelOnly();
+    void focusFrameFromTheStart_data();
+    void focusFrameFromTheStart();
+    void contactReachableInAboutBox();
+    void placeOnScreen_data();
+    void placeOnScreen();
+
+private:
+    template <typename Control> Control* Get(const char* name) { return Find<Control>(m_window, name); }
+    QWidget* Window(const QString& name);
+    void DrawFormula(const char* name);
+    void ActivateMain();
+    QStringList TabWalk(QWidget* start, int steps, bool backwards);
+
+    std::unique_ptr<TApplicationWindows> m_windows;
+    std::unique_ptr<TOneRowCatalogue> m_catalogue;
+    TMainForm* m_window = nullptr;
+};
+
+void TestAccessibility::initTestCase()
+{
+    SetVerdictPauseMs(0);
+}
+
+void TestAccessibility::init()
+{
+    m_windows = ShownWindows();
+    m_window = m_windows->MainForm.get();
+}
+
+void TestAccessibility::cleanup()
+{
+    m_windows.reset();
+    m_catalogue.reset();
+    m_window = nullptr;
+}
+
+QWidget* TestAccessibility::Window(const QString& name)
+{
+    if (name == QLatin1String("AboutBox"))
+        return m_windows->AboutBox.get();
+    if (name == QLatin1String("ProgEinstForm"))
+        return m_windows->ProgEinstForm.get();
+    if (name == QLatin1String("PasswordDlg"))
+        return m_windows->PasswordDlg.get();
+    return m_window;
+}
+
+void TestAccessibility::DrawFormula(const char* name)
+{
+    m_catalogue = std::make_unique<TOneRowCatalogue>(CompoundTable[SlotNamed(std::string_view(name))]);
+    m_catalogue->InstallInto(*m_windows->State);
+    m_windows->State->Settings.MaxLevelIndex = 3;
+    m_window->Button2Click();
+}
+
+void TestAccessibility::ActivateMain()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestAccessibility::mainWindowControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("label"); // objectName of the label that names it, empty for none
+
+    const auto row = [](const char* control, const char* name, QAccessible::Role role, const char* label) {
+        QTest::newRow(control) << control << QString::fromUtf8(name) << int(role) << label;
+    };
+    row("Edit1", "Name", QAccessible::EditableText, "Label28");
+    row("Edit10", "Ergebnis", QAccessible::EditableText, "");
+    row("Memo1", "Fehler / Hinweise / Hilfen", QAccessible::EditableText, "Label15");
+    row("Edit2", "geprüfte Formeln", QAccessible::EditableText, "Label4");
+    row("Edit3", "geprüfte OZ", QAccessible::EditableText, "Label5");
+    row("Edit4", "richtige Formeln", QAccessible::EditableText, "Label6");
+    row("Edit5", "richtige OZ", QAccessible::EditableText, "Label8");
+    row("Edit6", "falsche Formeln", QAccessible::EditableText, "Label9");
+    row("Edit7", "falsche OZ", QAccessible::EditableText, "Label10");
+    row("Edit8", "angeforderte Hilfe", QAccessible::EditableText, "Label18");
+    row("Edit9", "Hilfsaufgabe", QAccessible::EditableText, "Label17");
+    row("Edit11", "Katalognummer", QAccessible::EditableText, "");
+    row("Edit12", "Schwierigkeitsstufe", QAccessible::EditableText, "");
+    row("Button1", "OZ prüfen", QAccessible::Button, "");
+    row("Button2", "neue Formel", QAccessible::Button, "");
+    row("Button3", "Hilfe anfordern", QAccessible::Button, "");
+    row("Button4", "OZ anzeigen", QAccessible::Button, "");
+    row("Button5", "Antwort auswerten", QAccessible::Button, "");
+    row("CheckBox1", "Rechnung anzeigen", QAccessible::CheckBox, "");
+    row("Label40", "Formel: K Mn O 4", QAccessible::StaticText, "");
+    row("Label41", "Programminformationen öffnen", QAccessible::StaticText, "");
+}
+
+void TestAccessibility::mainWindowControls()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, label);
+    QWidget* widget = Get<QWidget>(qPrintable(control));
+    QAccessibleInterface* accessible = Accessible(widget);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(int(accessible->role()), role);
+    QObject* labelledBy = LabelledBy(widget);
+    QCOMPARE(labelledBy ? labelledBy->objectName() : QString(), label);
+}
+
+void TestAccessibility::dialogControls_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("label");
+
+    const auto row = [](const char* window, const char* control, const char* name, QAccessible::Role role,
+                        const char* label) {
+        QTest::addRow("%s %s", window, control)
+            << window << control << QString::fromUtf8(name) << int(role) << label;
+    };
+    row("PasswordDlg", "Password", "Bitte das Passwort eingeben", QAccessible::EditableText, "Label1");
+    row("PasswordDlg", "OKBtn", "OK", QAccessible::Button, "");
+    row("PasswordDlg", "CancelBtn", "Abbrechen", QAccessible::Button, "");
+    row("ProgEinstForm", "CheckBox1", "nur Prüfen zulassen", QAccessible::CheckBox, "");
+    row("ProgEinstForm", "RadioGroup1", "maximale Schwierigkeitsstufe", QAccessible::Grouping, "");
+    row("ProgEinstForm", "RadioButton4", "4", QAccessible::RadioButton, "RadioGroup1");
+    row("ProgEinstForm", "CheckBox2", "römische Oxidationszahlen", QAccessible::CheckBox, "");
+    row("ProgEinstForm", "Button1", "OK", QAccessible::Button, "");
+    row("ProgEinstForm", "Button2", "Abbrechen", QAccessible::Button, "");
+    row("AboutBox", "ProductName", "Tavessa", QAccessible::StaticText, "");
+    row("AboutBox", "Image1", "Tavessa-Symbol", QAccessible::Graphic, "");
+    row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "Comments");
+    row("AboutBox", "OKButton", "OK", QAccessible::Button, "");
+}
+
+void TestAccessibility::dialogControls()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, label);
+    QWidget* widget = Find<QWidget>(Window(window), qPrintable(control));
+    QAccessibleInterface* accessible = Accessible(widget);
+    if (control == QLatin1String("Label1") && window == QLatin1String("AboutBox"))
+        name = qobject_cast<QLabel*>(widget)->text(); // the configured contact
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(int(accessible->role()), role);
+    QObject* labelledBy = LabelledBy(widget);
+    QCOMPARE(labelledBy ? labelledBy->objectName() : QString(), label);
+}
+
+void TestAccessibility::formulaReadAsOne_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("boxes"); // descriptions of ComboBox1, ComboBox2, ComboBox3
+
+    const QString prefix = QStringLiteral("Oxidationszahl von ");
+    QTest::newRow("three constituents")
+        << "Kaliumpermanganat"
+        << "Formel: K Mn O 4" << QStringList{prefix + "O", prefix + "Mn", prefix + "K"};
+    QTest::newRow("single element, other boxes unnamed")
+        << "Eisen"
+        << "Formel: Fe" << QStringList{prefix + "Fe", "", ""};
+    QTest::newRow("brackets and multiplier")
+        << "Magnesiumphosphat"
+        << "Formel: Mg 3 ( P O 4 ) 2" << QStringList{prefix + "O", prefix + "P", prefix + "Mg"};
+    QTest::newRow("charge") << "Aluminium-Ion"
+                            << "Formel: Al Ladung 3+" << QStringList{prefix + "Al", "", ""};
+}
+
+void TestAccessibility::formulaReadAsOne()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, formula);
+    QFETCH(QStringList, boxes);
+    DrawFormula(qPrintable(name));
+
+    QCOMPARE(Accessible(Get<QLabel>("Label40"))->text(QAccessible::Name), formula);
+    const QStringList children = AccessibleChildNames(m_window->centralWidget());
+    QVERIFY(children.contains(QStringLiteral("Label40")));
+    for (const char* part : {"Label19", "Label3", "Label31", "Label29", "Label2", "Label21", "Label32",
+                             "Label36", "Label1", "Label11", "Label12", "Label35", "Label37", "Label38"})
+        QVERIFY2(!children.contains(QLatin1String(part)), part);
+    // The tree stays consistent for what it does show.
+    QAccessibleInterface* client = Accessible(m_window->centralWidget());
+    for (int i = 0; i < client->childCount(); ++i)
+        QCOMPARE(client->indexOfChild(client->child(i)), i);
+
+    const QStringList names = {"ComboBox1", "ComboBox2", "ComboBox3"};
+    for (int i = 0; i < 3; ++i) {
+        auto* box = Get<QComboBox>(qPrintable(names[i]));
+        QCOMPARE(box->accessibleDescription(), boxes[i]);
+        QCOMPARE(Accessible(box)->role(), QAccessible::ComboBox);
+    }
+}
+
+void TestAccessibility::announcements()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    ActivateMain();
+    DrawFormula("Kaliumpermanganat");
+    auto* check = Get<QPushButton>("Button1");
+    QCOMPARE(QApplication::focusWidget(), check);
+    QCOMPARE(Accessible(check)->text(QAccessible::Description),
+             QStringLiteral("Kaliumpermanganat, Formel: K Mn O 4"));
+
+    // Every box at "??": the verdict with its line reaches "neue Formel", which has the focus afterwards.
+    QTest::keyClick(check, Qt::Key_Space);
+    auto* newFormula = Get<QPushButton>("Button2");
+    QCOMPARE(QApplication::focusWidget(), newFormula);
+    QCOMPARE(Accessible(newFormula)->text(QAccessible::Description),
+             QStringLiteral("falsch: Drei Oxidationszahlen sind fehlerhaft!"));
+    // Having left it, "OZ prüfen" tells its access key again, not the old formula.
+    QTRY_COMPARE(Accessible(check)->text(QAccessible::Description), QStringLiteral("Tastenkürzel: Alt+O"));
+
+    auto* help = Get<QPushButton>("Button3");
+    help->setFocus();
+    QTest::keyClick(help, Qt::Key_Space);
+    const QStringList lines = Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(Accessible(help)->text(QAccessible::Description), lines.last());
+#else
+    QSKIP("the toolkit announces by its own event");
+#endif
+}
+
+void TestAccessibility::tabOrder_data()
+{
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<QStringList>("order"); // from "neue Formel" round to it again
+
+    // Hidden and disabled controls are passed over; the hint list hands the focus on.
+    QTest::newRow("checking-only") << true
+                                   << QStringList{"Button2", "Button3",   "Memo1",     "CheckBox1", "Edit1",
+                                                  "Edit10",  "ComboBox1", "ComboBox2", "ComboBox3", "Button1",
+                                                  "Edit2",   "Edit3",     "Edit4",     "Edit5",     "Edit6",
+                                                  "Edit7",   "Edit8",     "Button2"};
+    QTest::newRow("practice") << false << QStringList{"Button2",   "Button3", "Button4",   "CheckBox1",
+                                                      "Edit1",     "Edit10",  "ComboBox1", "ComboBox2",
+                                                      "ComboBox3", "Button1", "Edit8",     "Button2"};
+}
+
+QStringList TestAccessibility::TabWalk(QWidget* start, int steps, bool backwards)
+{
+    start->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < steps; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            return order << QStringLiteral("(none)");
+        // An editable combo box hands the focus to its edit field; name the box.
+        while (focus->parentWidget() && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        order << focus->objectName();
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+    }
+    return order;
+}
+
+void TestAccessibility::tabOrder()
+{
+    QFETCH(bool, onlyCheck);
+    QFETCH(QStringList, order);
+    m_windows->State->Settings.OnlyCheck = onlyCheck ? 1 : 0;
+    m_window->ApplySettings();
+    ActivateMain();
+
+    QCOMPARE(TabWalk(Get<QWidget>("Button2"), int(order.size()), false), order);
+    QStringList reversed(order.rbegin(), order.rend());
+    QCOMPARE(TabWalk(Get<QWidget>("Button2"), int(order.size()), true), reversed);
+}
+
+void TestAccessibility::enterPressesMainWindowButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    for (const char* button : {"Button1", "Button2", "Button3", "Button4"}) {
+        QTest::addRow("%s Return", button) << button << int(Qt::Key_Return);
+        QTest::addRow("%s Enter", button) << button << int(Qt::Key_Enter);
+        QTest::addRow("%s Space", button) << button << int(Qt::Key_Space);
+    }
+}
+
+void TestAccessibility::enterPressesMainWindowButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    m_windows->State->Settings.OnlyCheck = 0; // "OZ anzeigen" is enabled in practice mode
+    m_window->ApplySettings();
+    ActivateMain();
+    auto* pushButton = Get<QPushButton>(qPrintable(button));
+    QSignalSpy clicked(pushButton, &QPushButton::clicked);
+    pushButton->setFocus();
+    QTest::keyClick(pushButton, Qt::Key(key));
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TestAccessibility::enterPressesDialogButtons_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("password OK") << "PasswordDlg"
+                                 << "OKBtn";
+    QTest::newRow("password Abbrechen") << "PasswordDlg"
+                                        << "CancelBtn";
+    QTest::newRow("settings OK") << "ProgEinstForm"
+                                 << "Button1";
+    QTest::newRow("settings Abbrechen") << "ProgEinstForm"
+                                        << "Button2";
+    QTest::newRow("About OK") << "AboutBox"
+                              << "OKButton";
+}
+
+void TestAccessibility::enterPressesDialogButtons()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, button);
+    auto* dialog = static_cast<QDialog*>(Window(window));
+    auto* pushButton = Find<QPushButton>(dialog, qPrintable(button));
+    QSignalSpy clicked(pushButton, &QPushButton::clicked);
+    TSeenMessage refusal; // a wrong (empty) password is refused with a message box
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    pushButton->setFocus();
+    QTest::keyClick(pushButton, Qt::Key_Return);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(dialog->isHidden());
+}
+
+void TestAccessibility::accessKeys_data()
+{
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("reached");
+
+    QTest::newRow("Alt+N neue Formel") << true << int(Qt::Key_N) << "Button2" << true;
+    QTest::newRow("Alt+O OZ prüfen") << true << int(Qt::Key_O) << "Button1" << true;
+    QTest::newRow("Alt+H Hilfe anfordern") << true << int(Qt::Key_H) << "Button3" << true;
+    QTest::newRow("Alt+A OZ anzeigen") << false << int(Qt::Key_A) << "Button4" << true;
+    QTest::newRow("Alt+A OZ anzeigen while greyed") << true << int(Qt::Key_A) << "Button4" << false;
+    QTest::newRow("Alt+R Rechnung anzeigen") << true << int(Qt::Key_R) << "CheckBox1" << true;
+}
+
+void TestAccessibility::accessKeys()
+{
+    QFETCH(bool, onlyCheck);
+    QFETCH(int, key);
+    QFETCH(QString, control);
+    QFETCH(bool, reached);
+    m_windows->State->Settings.OnlyCheck = onlyCheck ? 1 : 0;
+    m_window->ApplySettings();
+    ActivateMain();
+
+    auto* button = Get<QAbstractButton>(qPrintable(control));
+    const QString caption = button->text();
+    QVERIFY(!caption.contains(QLatin1Char('&')));
+    const QString keyText = QKeySequence(Qt::AltModifier | Qt::Key(key)).toString(QKeySequence::NativeText);
+    QCOMPARE(button->toolTip(), QStringLiteral("Tastenkürzel: ") + keyText);
+
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    Get<QWidget>("Edit1")->setFocus(); // from anywhere in the window
+    QTest::keyClick(m_window, Qt::Key(key), Qt::AltModifier);
+    if (reached) {
+        QTRY_COMPARE(clicked.count(), 1);
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(clicked.count(), 0);
+    }
+    QCOMPARE(button->text(), caption);
+}
+
+void TestAccessibility::tabReachesCheckedLevelOnly_data()
+{
+    QTest::addColumn<int>("checked");
+    for (int position = 0; position < 4; ++position)
+        QTest::addRow("level %d", position + 2) << position;
+}
+
+void TestAccessibility::tabReachesCheckedLevelOnly()
+{
+    QFETCH(int, checked);
+    QDialog* dialog = m_windows->ProgEinstForm.get();
+    m_windows->State->Settings.MaxLevelIndex = std::uint16_t(checked);
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const QList<QRadioButton*> levels = Find<QGroupBox>(dialog, "RadioGroup1")->findChildren<QRadioButton*>();
+    QRadioButton* level = levels.at(checked);
+    QVERIFY(level->isChecked());
+
+    Find<QWidget>(dialog, "CheckBox1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), level);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>(dialog, "CheckBox2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), level);
+
+    // An arrow key picks the neighbour, and Tab then comes back to that one.
+    const bool last = checked == 3;
+    QTest::keyClick(level, last ? Qt::Key_Left : Qt::Key_Right);
+    QRadioButton* neighbour = levels.at(last ? checked - 1 : checked + 1);
+    QVERIFY(neighbour->isChecked());
+    Find<QWidget>(dialog, "CheckBox1")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), neighbour);
+    dialog->hide();
+}
+
+void TestAccessibility::focusFrameFromTheStart_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"MainForm", "PasswordDlg", "ProgEinstForm", "AboutBox"})
+        QTest::newRow(window) << window;
+}
+
+void TestAccessibility::focusFrameFromTheStart()
+{
+    QFETCH(QString, window);
+    QWidget* shown = Window(window);
+    shown->show();
+    shown->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QStyleOption option;
+    option.initFrom(focus);
+    QVERIFY(option.state & QStyle::State_HasFocus);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+}
+
+void TestAccessibility::contactReachableInAboutBox()
+{
+    QDialog* about = m_windows->AboutBox.get();
+    about->show();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    auto* contact = Find<QLabel>(about, "Label1");
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>(about, "OKButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), contact);
+    QTest::keyClick(contact, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(contact->selectedText(), contact->text());
+    QCOMPARE(Accessible(contact)->text(QAccessible::Name), contact->text());
+    about->hide();
+}
+
+void TestAccessibility::placeOnScreen_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::newRow("fits: centred") << QSize(629, 467) << QRect(0, 0, 1366, 768) << QPoint(368, 150);
+    QTest::newRow("fits below a top panel") << QSize(629, 467) << QRect(0, 32, 1366, 736) << QPoint(368, 166);
+    QTest::newRow("twice the scale on 1366x768: too tall")
+        << QSize(629, 467) << QRect(0, 0, 683, 384) << QPoint(27, 0);
+    QTest::newRow("too tall below a top panel")
+        << QSize(629, 467) << QRect(0, 16, 683, 368) << QPoint(27, 16);
+    QTest::newRow("too wide and too tall") << QSize(629, 467) << QRect(10, 20, 600, 400) << QPoint(10, 20);
+    QTest::newRow("second screen") << QSize(629, 467) << QRect(1366, 0, 683, 384) << QPoint(1393, 0);
+}
+
+void TestAccessibility::placeOnScreen()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, topLeft);
+    QCOMPARE(PlaceOnScreen(frame, available), topLeft);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

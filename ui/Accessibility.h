@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QComboBox;
+class QDialog;
+class QLabel;
+class QMainWindow;
+class QString;
+class QWidget;
+
+// What keyboard and screen-reader users need beyond what the forms give: German accessible names, buddies,
+// access keys without underlined letters, Tab past the hint list, Enter on buttons, the focus frame from the
+// start. One set-up per window, called once from its constructor; nothing here runs until a window is built.
+void SetUpMainFormAccessibility(QMainWindow* mainForm);
+void SetUpPasswordDlgAccessibility(QDialog* passwordDlg);
+void SetUpProgEinstAccessibility(QDialog* progEinstForm);
+void SetUpAboutBoxAccessibility(QDialog* aboutBox);
+
+// An answer box names the element it asks for: "Oxidationszahl von Mn".
+void NameAnswerBox(QComboBox* box, const QString& symbol);
+
+// The formula row is read as one text, carried by its caption; its single labels are left out of the tree.
+void NameFormula(QLabel* caption, const QString& description);
+
+// Tells the screen reader what an action changed. `focusTarget` is the control that has or gets the focus
+// once the action is done: where the toolkit cannot announce, the text becomes that control's description,
+// which a screen reader reads with the focus (or at once, when the control already has it).
+void Announce(QWidget* focusTarget, const QString& text);
+
+// Top-left corner for a window of `frameSize` centred in `available` but never beyond its top or left edge,
+// so that title and menu bar stay reachable when the window is larger than the screen.
+QPoint PlaceOnScreen(const QSize& frameSize, const QRect& available);
