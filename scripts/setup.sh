@@ -22,6 +22,7 @@ packages=(
     xvfb xauth                             # tests that need a real X server
     xdotool                                # the queued-input test sends real X input with it
     clang-format desktop-file-utils appstream   # scripts/ci/lint.sh
+    dbus at-spi2-core python3-pyatspi      # tests/atspi_check.py: the running program read over AT-SPI
 )
 # Only the package build needs these (deploy): hardening flags and shlibdeps, lintian and the desktop checks.
 if [ "$action" = package ]; then

@@ -1,0 +1,286 @@
+#!/usr/bin/python3
+"""What a screen reader gets from the running trainer over AT-SPI.
+
+Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and the program, walks the program's
+accessibility tree, presses buttons through their accessible actions and checks what reaches the focused control.
+Usage: atspi_check.py PATH_TO_TAVESSA
+"""
+
+import ctypes
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+TIMEOUT = 30  # seconds for anything to appear
+
+
+class Failure(Exception):
+    pass
+
+
+def start_xvfb():
+    # Xvfb picks a free display and writes its number to the pipe.
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1366x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        start_new_session=True)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise Failure("Xvfb did not start")
+    return xvfb, ":" + number
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+def focus_shown_windows(display):
+    """Gives the keyboard focus to the shown top-level window, as a window manager would (Xvfb has none)."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                               ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                               ctypes.POINTER(ctypes.c_uint)]
+    x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(XWindowAttributes)]
+    x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        raise Failure("cannot open display " + display)
+    try:
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        x11.XQueryTree(connection, x11.XDefaultRootWindow(connection), ctypes.byref(root), ctypes.byref(parent),
+                       ctypes.byref(children), ctypes.byref(count))
+        focused = 0
+        for index in range(count.value):
+            attributes = XWindowAttributes()
+            x11.XGetWindowAttributes(connection, children[index], ctypes.byref(attributes))
+            if attributes.map_state == 2 and attributes.width > 1:  # IsViewable
+                x11.XSetInputFocus(connection, children[index], 2, 0)  # RevertToParent, CurrentTime
+                focused += 1
+        if children:
+            x11.XFree(children)
+        x11.XSync(connection, 0)
+        return focused
+    finally:
+        x11.XCloseDisplay(connection)
+
+
+def stop(process):
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+def run_loop(seconds, done=lambda: False):
+    """Runs the GLib loop (and so the event listeners) until done() or the time is up."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end and not done():
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+    return done()
+
+
+def walk(accessible):
+    yield accessible
+    for index in range(accessible.childCount):
+        child = accessible.getChildAtIndex(index)
+        if child is not None:
+            yield from walk(child)
+
+
+def find_application(name):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        if app is not None and app.name == name:
+            return app
+    return None
+
+
+def text_of(accessible):
+    text = accessible.queryText()
+    return text.getText(0, text.characterCount)
+
+
+class Tree:
+    def __init__(self, app):
+        self.objects = list(walk(app))
+
+    def named(self, role, name):
+        found = [o for o in self.objects if o.getRole() == role and o.name == name]
+        if len(found) != 1:
+            raise Failure("%d objects of role %s named %r" % (len(found), pyatspi.Role(role), name))
+        return found[0]
+
+    def of_role(self, role):
+        return [o for o in self.objects if o.getRole() == role]
+
+
+class Checker:
+    def __init__(self):
+        self.failures = []
+
+    def equal(self, what, actual, expected):
+        if actual != expected:
+            self.failures.append("%s: %r, expected %r" % (what, actual, expected))
+
+    def true(self, what, condition):
+        if not condition:
+            self.failures.append(what)
+
+
+def press(button):
+    action = button.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) == "Press":
+            action.doAction(index)
+            return
+    raise Failure("%r has no press action" % button.name)
+
+
+def main(program):
+    xvfb, display = start_xvfb()
+    app_process = None
+    focused = []
+
+    def on_focus(event):
+        if event.detail1:
+            focused.append(event.source)
+
+    try:
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1", LANG="de_DE.UTF-8")
+        env.pop("WAYLAND_DISPLAY", None)
+        app_process = subprocess.Popen([program], env=env, start_new_session=True)
+
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+
+        app = None
+        deadline = time.monotonic() + TIMEOUT
+        while app is None and time.monotonic() < deadline:
+            if app_process.poll() is not None:
+                raise Failure("the program ended early with %d" % app_process.returncode)
+            app = find_application("Tavessa")
+            if app is None:
+                time.sleep(0.2)
+        if app is None:
+            raise Failure("the program never showed up on the accessibility bus")
+
+        if not focus_shown_windows(display):
+            raise Failure("no window shown")
+        if not run_loop(TIMEOUT, lambda: app.getChildAtIndex(0).getState().contains(pyatspi.STATE_ACTIVE)):
+            raise Failure("the window never became active")
+
+        check = Checker()
+        # The worked example KMnO4 with its right answers, as at start-up.
+        if not run_loop(TIMEOUT, lambda: any(o.name == "Formel: K Mn O 4" for o in Tree(app).objects)):
+            raise Failure("the formula never arrived as one label")
+        tree = Tree(app)
+        tree.named(pyatspi.ROLE_LABEL, "Formel: K Mn O 4")
+        for loose in ("K", "Mn", "O", "4"):
+            check.true("formula part %r is read on its own" % loose,
+                       not [o for o in tree.of_role(pyatspi.ROLE_LABEL) if o.name == loose])
+
+        fields = ["Name", "Ergebnis", "geprüfte Formeln", "geprüfte OZ", "richtige Formeln", "richtige OZ",
+                  "falsche Formeln", "falsche OZ", "angeforderte Hilfe"]
+        for name in fields:
+            tree.named(pyatspi.ROLE_TEXT, name)
+        check.equal("name field", text_of(tree.named(pyatspi.ROLE_TEXT, "Name")), "Kaliumpermanganat      (Beispiel)")
+        memo = [o for o in tree.objects if o.name == "Fehler / Hinweise / Hilfen" and
+                o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PARAGRAPH)]
+        check.equal("hint lists", len(memo), 1)
+
+        boxes = {o.description for o in tree.of_role(pyatspi.ROLE_COMBO_BOX)
+                 if o.getState().contains(pyatspi.STATE_SHOWING)}
+        check.equal("answer boxes", boxes,
+                    {"Oxidationszahl von K", "Oxidationszahl von Mn", "Oxidationszahl von O"})
+
+        new_formula = tree.named(pyatspi.ROLE_PUSH_BUTTON, "neue Formel")
+        check_button = tree.named(pyatspi.ROLE_PUSH_BUTTON, "OZ prüfen")
+        help_button = tree.named(pyatspi.ROLE_PUSH_BUTTON, "Hilfe anfordern")
+        check.equal("start focus", new_formula.getState().contains(pyatspi.STATE_FOCUSED), True)
+
+        # "neue Formel": the focus goes to "OZ prüfen", which then tells name and formula.
+        del focused[:]
+        press(new_formula)
+        if not run_loop(TIMEOUT, lambda: focused and focused[-1].name == "OZ prüfen"):
+            raise Failure("the focus never reached OZ prüfen after neue Formel")
+        tree = Tree(app)
+        name = text_of(tree.named(pyatspi.ROLE_TEXT, "Name"))
+        formula = [o.name for o in tree.of_role(pyatspi.ROLE_LABEL) if o.name.startswith("Formel: ")]
+        check.equal("formula labels", len(formula), 1)
+        check.equal("told after neue Formel", focused[-1].description, "%s, %s" % (name, formula[0]))
+        symbols = formula[0][len("Formel: "):].split()
+        for box in tree.of_role(pyatspi.ROLE_COMBO_BOX):
+            if box.getState().contains(pyatspi.STATE_SHOWING):
+                check.true("%r names an element of %s" % (box.description, formula[0]),
+                           box.description.startswith("Oxidationszahl von ") and
+                           box.description.split()[-1] in symbols)
+
+        # "OZ prüfen" with every box at "??": wrong, and the verdict with its line reaches "neue Formel",
+        # which has the focus once the pause is over.
+        del focused[:]
+        press(check_button)
+        if not run_loop(TIMEOUT, lambda: focused and focused[-1].name == "neue Formel"):
+            raise Failure("the focus never came back to neue Formel after OZ prüfen")
+        lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
+        check.true("verdict line in the hint list", lines and lines[-1].endswith("fehlerhaft!"))
+        check.equal("told after OZ prüfen", focused[-1].description, "falsch: " + (lines or [""])[-1])
+
+        # "Hilfe anfordern": the new help line becomes the description of the button, which keeps the focus.
+        help_lines = len(lines)
+        press(help_button)
+        hint_list = lambda: text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen"))
+        if not run_loop(TIMEOUT, lambda: len(hint_list().splitlines()) > help_lines):
+            raise Failure("no help line after Hilfe anfordern")
+        check.equal("told after Hilfe anfordern", help_button.description, hint_list().splitlines()[-1])
+
+        for failure in check.failures:
+            print("FAIL:", failure)
+        if not check.failures:
+            print("atspi_check: names, formula and announcements arrived")
+        return 1 if check.failures else 0
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        if app_process is not None:
+            stop(app_process)
+        stop(xvfb)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        sys.exit(2)
+    sys.exit(main(sys.argv[1]))
