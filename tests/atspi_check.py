@@ -257,13 +257,13 @@ def main(program):
         check.true("verdict line in the hint list", lines and lines[-1].endswith("fehlerhaft!"))
         check.equal("told after OZ prüfen", focused[-1].description, "falsch: " + (lines or [""])[-1])
 
-        # "Hilfe anfordern": the new help line becomes the description of the button, which keeps the focus.
-        help_lines = len(lines)
+        # "Hilfe anfordern": the button takes the focus and tells the new help line.
+        del focused[:]
         press(help_button)
-        hint_list = lambda: text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen"))
-        if not run_loop(TIMEOUT, lambda: len(hint_list().splitlines()) > help_lines):
-            raise Failure("no help line after Hilfe anfordern")
-        check.equal("told after Hilfe anfordern", help_button.description, hint_list().splitlines()[-1])
+        if not run_loop(TIMEOUT, lambda: focused and focused[-1].name == "Hilfe anfordern"):
+            raise Failure("the focus never reached Hilfe anfordern")
+        lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
+        check.equal("told after Hilfe anfordern", focused[-1].description, lines[-1])
 
         for failure in check.failures:
             print("FAIL:", failure)

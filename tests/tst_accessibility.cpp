@@ -292,9 +292,10 @@ void TestAccessibility::announcements()
     // Having left it, "OZ prüfen" tells its access key again, not the old formula.
     QTRY_COMPARE(Accessible(check)->text(QAccessible::Description), QStringLiteral("Tastenkürzel: Alt+O"));
 
+    // The access key brings the focus to "Hilfe anfordern", which tells the new help line.
     auto* help = Get<QPushButton>("Button3");
-    help->setFocus();
-    QTest::keyClick(help, Qt::Key_Space);
+    QTest::keyClick(m_window, Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), help);
     const QStringList lines = Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(Accessible(help)->text(QAccessible::Description), lines.last());
 #else

@@ -255,7 +255,9 @@ void TMainForm::Button3Click()
         ui.Memo1->show();
     ui.Memo1->appendPlainText(step.Line);
     ui.Edit8->setText(step.HelpRequestsText);
+    // Reached by its access key from elsewhere, the button takes the focus, so that the new line is read out.
     Announce(ui.Button3, step.Line);
+    ui.Button3->setFocus();
 }
 
 // "OZ anzeigen"
