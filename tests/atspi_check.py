@@ -168,40 +168,57 @@ def press(button):
     raise Failure("%r has no press action" % button.name)
 
 
+def start_program(program, display, **extra):
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+               QT_ACCESSIBILITY="1", **extra)
+    env.pop("WAYLAND_DISPLAY", None)
+    process = subprocess.Popen([program], env=env, start_new_session=True)
+    app = None
+    deadline = time.monotonic() + TIMEOUT
+    while app is None and time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise Failure("the program ended early with %d" % process.returncode)
+        app = find_application("Tavessa")
+        if app is None:
+            time.sleep(0.2)
+    if app is None:
+        stop(process)
+        raise Failure("the program never showed up on the accessibility bus")
+    return process, app
+
+
+def check_placement(program, display, check):
+    """At twice the scale the window is larger than the 1366x768 screen; it must start on it all the same."""
+    process, app = start_program(program, display, QT_SCALE_FACTOR="2")
+    try:
+        frame = app.getChildAtIndex(0)
+        run_loop(TIMEOUT, lambda: frame.getState().contains(pyatspi.STATE_SHOWING))
+        x, y, width, height = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check.true("window at %d,%d size %dx%d lies off the 1366x768 screen" % (x, y, width, height),
+                   x >= 0 and y >= 0 and x + width <= 1366 and y + height <= 768)
+    finally:
+        stop(process)
+
+
 def main(program):
     xvfb, display = start_xvfb()
     app_process = None
     focused = []
+    check = Checker()
 
     def on_focus(event):
         if event.detail1:
             focused.append(event.source)
 
     try:
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_ACCESSIBILITY="1", LANG="de_DE.UTF-8")
-        env.pop("WAYLAND_DISPLAY", None)
-        app_process = subprocess.Popen([program], env=env, start_new_session=True)
-
         pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
-
-        app = None
-        deadline = time.monotonic() + TIMEOUT
-        while app is None and time.monotonic() < deadline:
-            if app_process.poll() is not None:
-                raise Failure("the program ended early with %d" % app_process.returncode)
-            app = find_application("Tavessa")
-            if app is None:
-                time.sleep(0.2)
-        if app is None:
-            raise Failure("the program never showed up on the accessibility bus")
+        app_process, app = start_program(program, display)
 
         if not focus_shown_windows(display):
             raise Failure("no window shown")
         if not run_loop(TIMEOUT, lambda: app.getChildAtIndex(0).getState().contains(pyatspi.STATE_ACTIVE)):
             raise Failure("the window never became active")
 
-        check = Checker()
         # The worked example KMnO4 with its right answers, as at start-up.
         if not run_loop(TIMEOUT, lambda: any(o.name == "Formel: K Mn O 4" for o in Tree(app).objects)):
             raise Failure("the formula never arrived as one label")
@@ -264,6 +281,9 @@ def main(program):
             raise Failure("the focus never reached Hilfe anfordern")
         lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
         check.equal("told after Hilfe anfordern", focused[-1].description, lines[-1])
+
+        stop(app_process)
+        check_placement(program, display, check)
 
         for failure in check.failures:
             print("FAIL:", failure)

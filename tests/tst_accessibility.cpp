@@ -528,25 +528,25 @@ void TestAccessibility::contactReachableInAboutBox()
 
 void TestAccessibility::placeOnScreen_data()
 {
-    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("available");
-    QTest::addColumn<QPoint>("topLeft");
-    QTest::newRow("fits: centred") << QSize(629, 467) << QRect(0, 0, 1366, 768) << QPoint(368, 150);
-    QTest::newRow("fits below a top panel") << QSize(629, 467) << QRect(0, 32, 1366, 736) << QPoint(368, 166);
-    QTest::newRow("twice the scale on 1366x768: too tall")
-        << QSize(629, 467) << QRect(0, 0, 683, 384) << QPoint(27, 0);
+    QTest::addColumn<QRect>("placed");
+    const QSize window(621, 435);
+    QTest::newRow("fits: centred") << window << QRect(0, 0, 1366, 768) << QRect(372, 166, 621, 435);
+    QTest::newRow("fits below a top panel") << window << QRect(0, 32, 1366, 736) << QRect(372, 182, 621, 435);
+    QTest::newRow("twice the scale on 1366x768") << window << QRect(0, 0, 683, 384) << QRect(31, 0, 621, 384);
     QTest::newRow("too tall below a top panel")
-        << QSize(629, 467) << QRect(0, 16, 683, 368) << QPoint(27, 16);
-    QTest::newRow("too wide and too tall") << QSize(629, 467) << QRect(10, 20, 600, 400) << QPoint(10, 20);
-    QTest::newRow("second screen") << QSize(629, 467) << QRect(1366, 0, 683, 384) << QPoint(1393, 0);
+        << window << QRect(0, 16, 683, 368) << QRect(31, 16, 621, 368);
+    QTest::newRow("too wide and too tall") << window << QRect(10, 20, 600, 400) << QRect(10, 20, 600, 400);
+    QTest::newRow("second screen") << window << QRect(1366, 0, 683, 384) << QRect(1397, 0, 621, 384);
 }
 
 void TestAccessibility::placeOnScreen()
 {
-    QFETCH(QSize, frame);
+    QFETCH(QSize, size);
     QFETCH(QRect, available);
-    QFETCH(QPoint, topLeft);
-    QCOMPARE(PlaceOnScreen(frame, available), topLeft);
+    QFETCH(QRect, placed);
+    QCOMPARE(PlaceOnScreen(size, available), placed);
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -322,10 +322,11 @@ void Announce(QWidget* focusTarget, const QString& text)
 #endif
 }
 
-QPoint PlaceOnScreen(const QSize& frameSize, const QRect& available)
+QRect PlaceOnScreen(const QSize& size, const QRect& available)
 {
-    QPoint topLeft = available.center() - QRect(QPoint(), frameSize).center();
-    topLeft.setX(std::max(topLeft.x(), available.left()));
-    topLeft.setY(std::max(topLeft.y(), available.top()));
-    return topLeft;
+    QRect placed(QPoint(), size.boundedTo(available.size()));
+    placed.moveCenter(available.center());
+    placed.moveTopLeft(
+        QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top())));
+    return placed;
 }

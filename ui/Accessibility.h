@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -30,6 +29,6 @@ void NameFormula(QLabel* caption, const QString& description);
 // which a screen reader reads with the focus (or at once, when the control already has it).
 void Announce(QWidget* focusTarget, const QString& text);
 
-// Top-left corner for a window of `frameSize` centred in `available` but never beyond its top or left edge,
-// so that title and menu bar stay reachable when the window is larger than the screen.
-QPoint PlaceOnScreen(const QSize& frameSize, const QRect& available);
+// Where a window of `size` goes in `available`: centred, but never larger than the area and never beyond its
+// top or left edge, so that at a large scale on a small screen the title and menu bar stay reachable.
+QRect PlaceOnScreen(const QSize& size, const QRect& available);

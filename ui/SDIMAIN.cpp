@@ -137,7 +137,7 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(PlaceOnScreen(size(), screen->availableGeometry()));
+        setGeometry(PlaceOnScreen(size(), screen->availableGeometry()));
 
     for (QLabel* label : ui.centralwidget->findChildren<QLabel*>())
         label->adjustSize();
