@@ -165,7 +165,6 @@ void TestAccessibility::mainWindowControls_data()
     row("Button5", "Antwort auswerten", QAccessible::Button, "");
     row("CheckBox1", "Rechnung anzeigen", QAccessible::CheckBox, "");
     row("Label40", "Formel: K Mn O 4", QAccessible::StaticText, "");
-    row("Label41", "Programminformationen öffnen", QAccessible::StaticText, "");
 }
 
 void TestAccessibility::mainWindowControls()

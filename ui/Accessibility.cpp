@@ -252,7 +252,6 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
                                {"ComboBox4", "Antwort zur Hilfsaufgabe", nullptr},
                                {"Edit11", "Katalognummer", nullptr},
                                {"Edit12", "Schwierigkeitsstufe", nullptr},
-                               {"Label41", "Programminformationen öffnen", nullptr},
                            });
     SetAccessKeys(mainForm, {{"Button2", "Alt+N"},
                              {"Button1", "Alt+O"},
@@ -310,13 +309,9 @@ void Announce(QWidget* focusTarget, const QString& text)
     QAccessibleAnnouncementEvent event(focusTarget, text);
     QAccessible::updateAccessibility(&event);
 #else
-    if (focusTarget->accessibleDescription() == text) {
-        // The same text again (a repeated help line): tell the screen reader all the same.
-        QAccessibleEvent event(focusTarget, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        focusTarget->setAccessibleDescription(text);
-    }
+    // Qt before 6.8 sends a changed description without its text, so a screen reader only reads it when the
+    // control gets the focus.
+    focusTarget->setAccessibleDescription(text);
     if (!focusTarget->findChild<QObject*>(TDescriptionRestorer::ObjectName(), Qt::FindDirectChildrenOnly))
         new TDescriptionRestorer(focusTarget);
 #endif

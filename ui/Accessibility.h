@@ -24,9 +24,9 @@ void NameAnswerBox(QComboBox* box, const QString& symbol);
 // The formula row is read as one text, carried by its caption; its single labels are left out of the tree.
 void NameFormula(QLabel* caption, const QString& description);
 
-// Tells the screen reader what an action changed. `focusTarget` is the control that has or gets the focus
-// once the action is done: where the toolkit cannot announce, the text becomes that control's description,
-// which a screen reader reads with the focus (or at once, when the control already has it).
+// Tells the screen reader what an action changed. `focusTarget` is the control that gets the focus once the
+// action is done: where the toolkit cannot announce (before Qt 6.8), the text becomes that control's
+// description, which a screen reader reads out with the control when the focus arrives.
 void Announce(QWidget* focusTarget, const QString& text);
 
 // Where a window of `size` goes in `available`: centred, but never larger than the area and never beyond its
