@@ -7,6 +7,7 @@
 #include "ProgEinst.h"
 #include "SDIMAIN.h"
 #include "Startup.h"
+#include "TestSettings.h"
 #include "passwort.h"
 #include "trainer/TrainerState.h"
 
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -36,7 +38,7 @@
 
 namespace {
 
-const QString AccessPasswordText = QStringLiteral(TAVESSA_TEST_PASSWORD);
+const QString AccessPasswordText = QString::fromUtf8(TestAccessPassword);
 const QString EndLine = QStringLiteral("    - - - keine (weitere) Hilfe verfügbar - - -");
 const QString Unchecked = QStringLiteral("??");
 
@@ -132,6 +134,8 @@ public:
         m_windows = CreateApplicationWindows();
         // The trainer's own draws follow the seed too, so a seed repeats the whole run.
         m_windows->State->Random.seed(seed);
+        // The built-in password applies, whatever password file this machine has.
+        m_windows->PasswordDlg->SetAccessFilePath(m_noAccessFile.filePath(QStringLiteral("access")));
         m_main = m_windows->MainForm.get();
         m_main->show();
         if (!QTest::qWaitForWindowExposed(m_main))
@@ -798,6 +802,7 @@ private:
     QRandomGenerator m_random;
     int m_actionCount;
     int m_action = 0;
+    QTemporaryDir m_noAccessFile;
     std::unique_ptr<TApplicationWindows> m_windows;
     TMainForm* m_main = nullptr;
     QSet<QWidget*> m_busy;
