@@ -1,20 +1,11 @@
 // The prepared hints of a formula and revealing them step by step.
+#include "HintTexts.h"
 #include "TrainerFixture.h"
 #include "trainer/Hints.h"
 
 #include <QtTest>
 
 namespace {
-
-const QString SumZero = QStringLiteral("Die Summe der Oxidationszahlen muss 0 ergeben.");
-const QString ElementRule = QStringLiteral("Elemente haben immer die Oxidationszahl 0");
-const QString FluorineRule = QStringLiteral("Fluor hat in Verbindungen immer die Oxidationszahl -1.");
-const QString HydrogenRule =
-    QStringLiteral("Wasserstoff hat in Verbindungen die Oxidationszahl +1 (Ausnahme: Metallhydride).");
-const QString OxygenRule = QStringLiteral(
-    "Sauerstoff hat in Verbindungen die Oxidationszahl -2 (Ausnahmen: Peroxide und Sauerstofffluoride).");
-const QString MetalRule = QStringLiteral("Metalle haben in Verbindungen vorrangig positive Oxidationszahlen "
-                                         "entsprechend ihrer (scheinbaren) Ionenladung.");
 
 QString Sum(const QString& value)
 {

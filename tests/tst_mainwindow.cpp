@@ -1,5 +1,6 @@
 // The main window: what the learner sees and which handler each control reaches.
 #include "FormulaExamples.h"
+#include "HintTexts.h"
 #include "WindowFixture.h"
 #include "trainer/Hints.h"
 #include "trainer/Notation.h"
@@ -500,14 +501,6 @@ void TestMainWindow::correctedRows_data()
     QTest::addColumn<QStringList>("arabicHints"); // empty: not checked
     QTest::addColumn<QStringList>("romanHints");
 
-    const QString sumZero = QStringLiteral("Die Summe der Oxidationszahlen muss 0 ergeben.");
-    const QString fluorine = QStringLiteral("Fluor hat in Verbindungen immer die Oxidationszahl -1.");
-    const QString hydrogen =
-        QStringLiteral("Wasserstoff hat in Verbindungen die Oxidationszahl +1 (Ausnahme: Metallhydride).");
-    const QString oxygen = QStringLiteral(
-        "Sauerstoff hat in Verbindungen die Oxidationszahl -2 (Ausnahmen: Peroxide und Sauerstofffluoride).");
-    const QString metals = QStringLiteral("Metalle haben in Verbindungen vorrangig positive Oxidationszahlen "
-                                          "entsprechend ihrer (scheinbaren) Ionenladung.");
     const QString aluminium =
         QStringLiteral("Al tritt in Verbindungen häufig in der Oxidationsstufe: +3 auf!");
     const QString aluminiumRoman =
@@ -537,7 +530,8 @@ void TestMainWindow::correctedRows_data()
     row("20 Aluminiumsulfat", 20, "Aluminiumsulfat",
         {"", "Al", "2", "(", "S", "", "", "", "O", "4", "", ")", "3", ""}, {"+3", "+6", "-2"},
         {"+III", "+VI", "-II"}, {"2", "+3", "3", "+6", "12", "-2", " 0"},
-        {sumZero, oxygen, metals, aluminium, sulfur}, {sumZero, oxygen, metals, aluminiumRoman, sulfurRoman});
+        {SumZero, OxygenRule, MetalRule, aluminium, sulfur},
+        {SumZero, OxygenRule, MetalRule, aluminiumRoman, sulfurRoman});
     row("33 Chlorwasserstoff", 33, "Chlorwasserstoff",
         {"", "", "", "", "H", "", "", "", "Cl", "", "", "", "", ""}, {" 0", "+1", "-1"}, {" 0", "+I", "-I"},
         {"", "", "1", "+1", "1", "-1", " 0"});
@@ -547,7 +541,7 @@ void TestMainWindow::correctedRows_data()
         {"+1", "+5", "-2"}, {"+I", "+V", "-II"}, {"1", "+1", "1", "+5", "3", "-2", " 0"});
     row("84 Methanol", 84, "Methanol", {"", "C", "", "", "H", "4", "", "", "O", "", "", "", "", ""},
         {"-2", "+1", "-2"}, {"-II", "+I", "-II"}, {"1", "-2", "4", "+1", "1", "-2", " 0"},
-        {sumZero, hydrogen, oxygen, carbon}, {sumZero, hydrogen, oxygen, carbonRoman});
+        {SumZero, HydrogenRule, OxygenRule, carbon}, {SumZero, HydrogenRule, OxygenRule, carbonRoman});
     row("86 Methansäure", 86, "Methansäure", {"", "C", "", "", "H", "2", "", "", "O", "2", "", "", "", ""},
         {"+2", "+1", "-2"}, {"+II", "+I", "-II"}, {"1", "+2", "2", "+1", "2", "-2", " 0"});
     row("105 Permanganat-Ion", 105, "Permanganat-Ion",
@@ -555,14 +549,14 @@ void TestMainWindow::correctedRows_data()
         {" 0", "+VII", "-II"}, {"", "", "1", "+7", "4", "-2", "-1"});
     row("106 Aluminiumsulfid", 106, "Aluminiumsulfid",
         {"", "", "", "", "Al", "2", "", "", "S", "3", "", "", "", ""}, {" 0", "+3", "-2"},
-        {" 0", "+III", "-II"}, {"", "", "2", "+3", "3", "-2", " 0"}, {sumZero, metals, aluminium, sulfur},
-        {sumZero, metals, aluminiumRoman, sulfurRoman});
+        {" 0", "+III", "-II"}, {"", "", "2", "+3", "3", "-2", " 0"}, {SumZero, MetalRule, aluminium, sulfur},
+        {SumZero, MetalRule, aluminiumRoman, sulfurRoman});
     row("107 Sauerstofffluorid", 107, "Sauerstofffluorid",
         {"", "", "", "", "O", "", "", "", "F", "2", "", "", "", ""}, {" 0", "+2", "-1"}, {" 0", "+II", "-I"},
         {"", "", "1", "+2", "2", "-1", " 0"},
-        {sumZero, fluorine, oxygen,
+        {SumZero, FluorineRule, OxygenRule,
          QStringLiteral("F tritt in Verbindungen häufig in der Oxidationsstufe: -1 auf!")},
-        {sumZero, fluorine, oxygen,
+        {SumZero, FluorineRule, OxygenRule,
          QStringLiteral("F tritt in Verbindungen häufig in der Oxidationsstufe: -I auf!")});
     row("109 Dihydrogenphosphat-Ion", 109, "Dihydrogenphosphat-Ion",
         {"", "H", "2", "", "P", "", "", "", "O", "4", "-", "", "", ""}, {"+1", "+5", "-2"},
