@@ -848,8 +848,9 @@ private slots:
     {
         QTest::addColumn<quint32>("seed");
         QTest::newRow("fixed seed") << quint32(20261215);
+        // Seeds are printed as unsigned numbers, so they are read back as such (half of them exceed an int).
         bool given = false;
-        const quint32 chosen = qEnvironmentVariableIntValue("TAVESSA_RANDOM_SEED", &given);
+        const quint32 chosen = qEnvironmentVariable("TAVESSA_RANDOM_SEED").toUInt(&given);
         QTest::newRow("random seed") << (given ? chosen : QRandomGenerator::global()->generate());
     }
 
