@@ -456,7 +456,7 @@ private:
     {
         ++m_tally["message box"];
         const QString text = box->text();
-        if (text.startsWith(QStringLiteral("Was soll den das???")))
+        if (text.startsWith(QStringLiteral("Was soll denn das???")))
             m_infoSeen = true;
         else if (text.startsWith(QStringLiteral("Sie sind nicht berechtigt")))
             m_deniedSeen = true;
