@@ -7,9 +7,14 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 start=$SECONDS
 failures=0
 
-# Templates (*.h.in) hold CMake placeholders that clang-format would split, so they are left out.
-mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+# The project's own C++, found without git (a CI machine need not have it). Templates (*.h.in) hold CMake
+# placeholders that clang-format would split, so they are left out.
+mapfile -t sources < <(find app bench data tests tools trainer ui -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 echo "lint: clang-format on ${#sources[@]} files"
+if [ "${#sources[@]}" -eq 0 ]; then
+    echo "lint: no C++ sources found"
+    failures=$((failures + 1))
+fi
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
     echo "lint: formatting differs from .clang-format (fix with: clang-format -i FILE)"
     failures=$((failures + 1))
