@@ -84,7 +84,8 @@ void Sha256Finish(TSha256State state, quint64 before, QByteArrayView message, un
     for (; rest >= Sha256BlockBytes; rest -= Sha256BlockBytes, bytes += Sha256BlockBytes)
         Sha256Block(state, bytes);
     std::array<unsigned char, 2 * Sha256BlockBytes> tail = {};
-    std::memcpy(tail.data(), bytes, size_t(rest));
+    if (rest > 0) // an empty message may have no data at all, and memcpy must not see a null pointer
+        std::memcpy(tail.data(), bytes, size_t(rest));
     tail[size_t(rest)] = 0x80;
     const qsizetype tailSize = rest + 9 <= Sha256BlockBytes ? Sha256BlockBytes : 2 * Sha256BlockBytes;
     const quint64 bits = (before + quint64(message.size())) * 8;
