@@ -20,13 +20,13 @@ constexpr TControlStyle AboutBoxStyles[] = {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
+    QFont boxFont = font();
+    boxFont.setPixelSize(11);
+    setFont(boxFont);
     ui.setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(298, 218);
-    QFont boxFont = font();
-    boxFont.setPixelSize(11);
-    setFont(boxFont);
     ApplyControlStyles(this, AboutBoxStyles);
     ui.Label1->setText(ContactAddress());
     // The installed face sets this line a few pixels wider than the one the box was drawn with; slightly

@@ -19,10 +19,10 @@ constexpr TControlStyle ProgEinstStyles[] = {
 TProgEinstForm::TProgEinstForm(TTrainerSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
 {
-    ui.setupUi(this);
     QFont dialogFont = font();
     dialogFont.setPixelSize(11);
     setFont(dialogFont);
+    ui.setupUi(this);
     ApplyControlStyles(this, ProgEinstStyles);
     connect(ui.Button1, &QPushButton::clicked, this, &TProgEinstForm::Button1Click);
     connect(ui.Button2, &QPushButton::clicked, this, &TProgEinstForm::Button2Click);

@@ -109,11 +109,12 @@ void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
 
 TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
-    ui.setupUi(this);
-
+    // The window's font is set before its controls are made, so they start with it: setting it afterwards
+    // would lay every control out a second time, and would make each answer box build its drop-down list.
     QFont windowFont = font();
     windowFont.setPixelSize(13);
     setFont(windowFont);
+    ui.setupUi(this);
     ApplyControlStyles(this, MainFormStyles);
 
     // Read-only fields and the hint list sit on the light 3-D colour; the two index fields on the inactive
