@@ -1,10 +1,12 @@
 // Pictures of every window as the display server shows them, for comparing the look before and after a
 // change: window_shots DIRECTORY writes main.png (the first screen), main-checked.png (after a check with the
-// calculation row), about.png, settings.png and password.png. Run it on a real display server (e.g. Xvfb).
+// calculation row), dropdown.png (the whole screen with the first answer box's list open), about.png,
+// settings.png and password.png. Run it on a real display server (e.g. Xvfb).
 #include "Startup.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,11 +28,17 @@ QWidget* TopLevel(const char* name)
     std::exit(2);
 }
 
-bool Shoot(QWidget* window, const QString& file)
+// The window's picture, or the whole screen's for window 0.
+bool Shoot(QWidget* window, const QString& file, WId id)
 {
     QTest::qWait(300);
-    const QPixmap picture = window->screen()->grabWindow(window->winId());
+    const QPixmap picture = window->screen()->grabWindow(id);
     return picture.save(file);
+}
+
+bool Shoot(QWidget* window, const QString& file)
+{
+    return Shoot(window, file, window->winId());
 }
 
 } // namespace
@@ -52,6 +60,11 @@ int main(int argc, char* argv[])
     main->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
     main->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
     ok = ok && Shoot(main, out.filePath(QStringLiteral("main-checked.png")));
+
+    auto* box = main->findChild<QComboBox*>(QStringLiteral("ComboBox3"));
+    box->showPopup();
+    ok = ok && Shoot(main, out.filePath(QStringLiteral("dropdown.png")), 0);
+    box->hidePopup();
 
     const std::pair<const char*, const char*> dialogs[] = {
         {"AboutBox", "about.png"}, {"ProgEinstForm", "settings.png"}, {"PasswordDlg", "password.png"}};
