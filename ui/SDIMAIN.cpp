@@ -11,12 +11,10 @@
 #include "trainer/Hints.h"
 #include "trainer/Notation.h"
 
-#include <QCompleter>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
 #include <array>
 
@@ -27,18 +25,6 @@ const QColor Red(255, 0, 0);
 const QColor Grey(128, 128, 128);
 const QColor Black(0, 0, 0);
 const QColor InactiveCaption(191, 205, 219);
-
-// Rows of the answer boxes' drop-down lists are 16 px high, whatever the style's menu metrics.
-class AnswerRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 16};
-    }
-};
 
 // Controls not named here keep the window's 13 pixels.
 constexpr TControlStyle MainFormStyles[] = {
@@ -142,11 +128,6 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
 
     for (QLabel* label : ui.centralwidget->findChildren<QLabel*>())
         label->adjustSize();
-    for (QComboBox* box : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) {
-        box->setItemDelegate(new AnswerRowDelegate(box));
-        // Case counts in the notations: Enter must not turn a typed "+vii" into the entry "+VII".
-        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
-    }
     ui.Label41->installEventFilter(this);
 
     connect(ui.Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
