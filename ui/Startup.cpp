@@ -7,6 +7,7 @@
 #include "trainer/TrainerState.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -44,11 +45,19 @@ QIcon ProgramIcon()
 
 void SetApplicationFont()
 {
-    // The Windows faces "MS Sans Serif" and "System" are not available; Liberation Sans has the same widths
-    // as the faces the layout was drawn with, DejaVu Sans is the fallback found on every Debian system.
+    // The Windows faces "MS Sans Serif" and "System" are not available; Liberation Sans (or Arimo, the same
+    // design) has the same widths as the faces the layout was drawn with, DejaVu Sans is the fallback found
+    // on every Debian system. The first one installed becomes the only family: a list of families would
+    // make the toolkit sort every installed font for each weight and slant at start-up, while with one the
+    // fallback fonts are looked up only when a character is missing.
     QFont font = QApplication::font();
-    font.setFamilies(
-        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")});
+    for (const QString& family :
+         {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans")}) {
+        if (QFontDatabase::hasFamily(family)) {
+            font.setFamily(family);
+            break;
+        }
+    }
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     QApplication::setFont(font);
