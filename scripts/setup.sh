@@ -17,7 +17,7 @@ build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 packages=(
     g++ cmake ninja-build                  # compiler and build
     qt6-base-dev qt6-base-dev-tools        # Qt Core/Gui/Widgets/Test, moc and uic
-    qt6-translations-l10n                  # German texts of Qt's own dialog buttons and menus
+    qt6-translations-l10n                  # tests: Qt's German catalogue, to hold the built-in texts against
     fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server
     xdotool                                # the queued-input test sends real X input with it

@@ -63,10 +63,15 @@ void TestStartup::windowsCreatedOnce()
 
 void TestStartup::toolkitTextsAreGerman()
 {
-    // The toolkit's own texts (a text field's context menu, standard buttons) come from Qt's German
-    // catalogue.
+    // The toolkit's own texts (a text field's context menu, standard buttons) are German, from the
+    // program's own table (tst_toolkittexts holds every one against Qt's catalogue); the catalogue itself,
+    // some 200 KB, is not loaded.
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/self/maps here");
+    QVERIFY(!maps.readAll().contains("/translations/"));
 }
 
 void TestStartup::noSvgIconEngine()

@@ -3,15 +3,13 @@
 #include "ABOUT.h"
 #include "ProgEinst.h"
 #include "SDIMAIN.h"
+#include "ToolkitTexts.h"
 #include "passwort.h"
 #include "trainer/TrainerState.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 // Outside the anonymous namespace: the macro declares the resource's initialiser in the enclosing one.
 static void InitResources()
@@ -25,12 +23,7 @@ namespace {
 void InstallGermanTranslations()
 {
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    QCoreApplication::installTranslator(new TToolkitTexts(qApp));
 }
 
 // The program's icon in the sizes a window needs. The toolkit decodes every size added, so the large ones
