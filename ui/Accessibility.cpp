@@ -136,19 +136,6 @@ void TabToCheckedRadioOnly(QGroupBox* group)
     update();
 }
 
-// The formula's single labels (brackets, symbols, counts, charges) make no sense read one by one; the row
-// caption carries the whole formula instead.
-constexpr std::array<const char*, 14> FormulaParts = {"Label19", "Label3",  "Label31", "Label29", "Label2",
-                                                      "Label21", "Label32", "Label36", "Label1",  "Label11",
-                                                      "Label12", "Label35", "Label37", "Label38"};
-
-bool IsFormulaPart(const QObject* object)
-{
-    const QByteArray name = object->objectName().toLatin1();
-    return std::any_of(FormulaParts.begin(), FormulaParts.end(),
-                       [&name](const char* part) { return name == part; });
-}
-
 // The main window's client area as screen readers see it: every control but the formula's single labels.
 class TMainClientArea : public QAccessibleWidget
 {
@@ -228,6 +215,19 @@ private:
 #endif
 
 } // namespace
+
+// The formula's single labels (brackets, symbols, counts, charges) make no sense read one by one; the row
+// caption carries the whole formula instead.
+constexpr std::array<const char*, 14> FormulaParts = {"Label19", "Label3",  "Label31", "Label29", "Label2",
+                                                      "Label21", "Label32", "Label36", "Label1",  "Label11",
+                                                      "Label12", "Label35", "Label37", "Label38"};
+
+bool IsFormulaPart(const QObject* object)
+{
+    const QByteArray name = object->objectName().toLatin1();
+    return std::any_of(FormulaParts.begin(), FormulaParts.end(),
+                       [&name](const char* part) { return name == part; });
+}
 
 void SetUpMainFormAccessibility(QMainWindow* mainForm)
 {

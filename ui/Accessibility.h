@@ -7,6 +7,7 @@ class QComboBox;
 class QDialog;
 class QLabel;
 class QMainWindow;
+class QObject;
 class QString;
 class QWidget;
 
@@ -23,6 +24,8 @@ void NameAnswerBox(QComboBox* box, const QString& symbol);
 
 // The formula row is read as one text, carried by its caption; its single labels are left out of the tree.
 void NameFormula(QLabel* caption, const QString& description);
+// Whether `object` is one of the 14 labels that together show the formula in the main window.
+bool IsFormulaPart(const QObject* object);
 
 // Tells the screen reader what an action changed. `focusTarget` is the control that gets the focus once the
 // action is done: where the toolkit cannot announce (before Qt 6.8), the text becomes that control's

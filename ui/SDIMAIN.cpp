@@ -126,8 +126,12 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(PlaceOnScreen(size(), screen->availableGeometry()));
 
-    for (QLabel* label : ui.centralwidget->findChildren<QLabel*>())
-        label->adjustSize();
+    // The captions size themselves to their text here, once. The formula's labels do with every formula, the
+    // first one before the window is first shown: their design-time texts are never measured.
+    for (QLabel* label : ui.centralwidget->findChildren<QLabel*>()) {
+        if (!IsFormulaPart(label))
+            label->adjustSize();
+    }
     ui.Label41->installEventFilter(this);
 
     connect(ui.Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
