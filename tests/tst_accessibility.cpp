@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleOption>
 
@@ -216,7 +217,12 @@ void TestAccessibility::dialogControls()
     QFETCH(QString, name);
     QFETCH(int, role);
     QFETCH(QString, label);
-    QWidget* widget = Find<QWidget>(Window(window), qPrintable(control));
+    // Read as a screen reader meets it, on screen: the About box gets its picture when first shown.
+    QWidget* dialog = Window(window);
+    dialog->show();
+    const auto hideAgain = qScopeGuard([dialog] { dialog->hide(); });
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QWidget* widget = Find<QWidget>(dialog, qPrintable(control));
     QAccessibleInterface* accessible = Accessible(widget);
     if (control == QLatin1String("Label1") && window == QLatin1String("AboutBox"))
         name = qobject_cast<QLabel*>(widget)->text(); // the configured contact

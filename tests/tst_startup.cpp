@@ -20,6 +20,9 @@ private slots:
     void windowsCreatedOnce();
     void toolkitTextsAreGerman();
     void noSvgIconEngine();
+    void iconSizes_data();
+    void iconSizes();
+    void disabledIconIsDrawnAsDisabled();
     void exitEndsTheRun();
 
 private:
@@ -82,6 +85,46 @@ void TestStartup::noSvgIconEngine()
     if (!maps.open(QIODevice::ReadOnly))
         QSKIP("no /proc/self/maps here");
     QVERIFY(!maps.readAll().contains("/iconengines/"));
+}
+
+void TestStartup::iconSizes_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("given");
+    QTest::newRow("drawn size") << QSize(32, 32) << QSize(32, 32);
+    QTest::newRow("smallest") << QSize(16, 16) << QSize(16, 16);
+    QTest::newRow("between two sizes, scaled down") << QSize(20, 20) << QSize(20, 20);
+    QTest::newRow("not square") << QSize(48, 30) << QSize(30, 30);
+    QTest::newRow("largest") << QSize(64, 64) << QSize(64, 64);
+    QTest::newRow("beyond the largest") << QSize(256, 256) << QSize(64, 64);
+    QTest::newRow("empty") << QSize(0, 0) << QSize(0, 0);
+}
+
+void TestStartup::iconSizes()
+{
+    // The window icon decodes its PNG sizes on demand; whatever size is asked for, the picture fits it.
+    QFETCH(QSize, asked);
+    QFETCH(QSize, given);
+    const QIcon icon = QApplication::windowIcon();
+    QCOMPARE(icon.availableSizes(),
+             (QList<QSize>{{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}));
+    const QPixmap picture = icon.pixmap(asked);
+    QCOMPARE(picture.size(), given);
+    QCOMPARE(icon.actualSize(asked), given);
+    if (!given.isEmpty()) {
+        // Drawn, not blank: the icon's centre is opaque.
+        const QImage image = picture.toImage();
+        QCOMPARE(qAlpha(image.pixel(given.width() / 2, given.height() / 2)), 255);
+    }
+}
+
+void TestStartup::disabledIconIsDrawnAsDisabled()
+{
+    const QIcon icon = QApplication::windowIcon();
+    const QImage normal = icon.pixmap(QSize(32, 32)).toImage();
+    const QImage disabled = icon.pixmap(QSize(32, 32), QIcon::Disabled).toImage();
+    QCOMPARE(disabled.size(), normal.size());
+    QVERIFY(disabled != normal);
 }
 
 void TestStartup::exitEndsTheRun()

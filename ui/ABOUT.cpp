@@ -4,6 +4,7 @@
 #include "ControlStyles.h"
 #include "PasswordCheck.h"
 #include "PlatformAdapters.h"
+#include "ProgramIcon.h"
 
 #include <QShowEvent>
 
@@ -47,6 +48,9 @@ void TAboutBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
+        // The picture is decoded for the first showing, not for a start-up that may never show the box.
+        if (ui.Image1->pixmap().isNull())
+            ui.Image1->setPixmap(ProgramIcon().pixmap(QSize(32, 32)));
         // Centred on the screen, the same at every opening.
         PlaceWindowFrame(this, CentredFramePlace(this));
         ui.OKButton->setFocus();

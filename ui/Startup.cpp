@@ -2,6 +2,7 @@
 
 #include "ABOUT.h"
 #include "ProgEinst.h"
+#include "ProgramIcon.h"
 #include "SDIMAIN.h"
 #include "ToolkitTexts.h"
 #include "passwort.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QIcon>
 
 // Outside the anonymous namespace: the macro declares the resource's initialiser in the enclosing one.
 static void InitResources()
@@ -24,16 +24,6 @@ void InstallGermanTranslations()
 {
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
     QCoreApplication::installTranslator(new TToolkitTexts(qApp));
-}
-
-// The program's icon in the sizes a window needs. The toolkit decodes every size added, so the large ones
-// (128 and 256 pixels, over 300 KB decoded) are left to the icon theme the desktop install fills.
-QIcon ProgramIcon()
-{
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/tavessa-%1.png").arg(size), QSize(size, size));
-    return icon;
 }
 
 void SetApplicationFont()
