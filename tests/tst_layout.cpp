@@ -2,6 +2,7 @@
 // fonts the program really uses (the application font is set by the real start-up).
 #include "ControlStyles.h"
 #include "Startup.h"
+#include "TopLevel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -17,15 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-QWidget* TopLevel(const QString& name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == name)
-            return window;
-    }
-    return nullptr;
-}
 
 QString Where(const QWidget* control, const QRect& geometry, const QRect& inside)
 {

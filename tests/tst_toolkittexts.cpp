@@ -3,6 +3,7 @@
 // in shortcut hints, the message box button, and the actions a screen reader offers. Each place is read once
 // with the program's own texts and once with the catalogue put in front of them.
 #include "Startup.h"
+#include "TopLevel.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -28,15 +29,6 @@ using TReadTexts = std::function<QStringList()>;
 Q_DECLARE_METATYPE(TReadTexts)
 
 namespace {
-
-QWidget* TopLevel(const QString& name)
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == name)
-            return window;
-    }
-    return nullptr;
-}
 
 QStringList ActionTexts(const QMenu& menu)
 {
