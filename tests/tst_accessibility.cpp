@@ -36,6 +36,17 @@ QObject* LabelledBy(QWidget* widget)
     return relations.isEmpty() ? nullptr : relations.first().first->object();
 }
 
+// What a screen reader reads of `widget`: its name, its role and the label it is read with (empty: none).
+// The caller returns right after, so a failed comparison ends the test.
+void ExpectReadAs(QWidget* widget, const QString& name, int role, const QString& label)
+{
+    QAccessibleInterface* accessible = Accessible(widget);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(int(accessible->role()), role);
+    QObject* labelledBy = LabelledBy(widget);
+    QCOMPARE(labelledBy ? labelledBy->objectName() : QString(), label);
+}
+
 // Names of the accessible children of `widget`'s interface.
 QStringList AccessibleChildNames(QWidget* widget)
 {
@@ -174,12 +185,7 @@ void TestAccessibility::mainWindowControls()
     QFETCH(QString, name);
     QFETCH(int, role);
     QFETCH(QString, label);
-    QWidget* widget = Get<QWidget>(qPrintable(control));
-    QAccessibleInterface* accessible = Accessible(widget);
-    QCOMPARE(accessible->text(QAccessible::Name), name);
-    QCOMPARE(int(accessible->role()), role);
-    QObject* labelledBy = LabelledBy(widget);
-    QCOMPARE(labelledBy ? labelledBy->objectName() : QString(), label);
+    ExpectReadAs(Get<QWidget>(qPrintable(control)), name, role, label);
 }
 
 void TestAccessibility::dialogControls_data()
@@ -223,13 +229,9 @@ void TestAccessibility::dialogControls()
     const auto hideAgain = qScopeGuard([dialog] { dialog->hide(); });
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     QWidget* widget = Find<QWidget>(dialog, qPrintable(control));
-    QAccessibleInterface* accessible = Accessible(widget);
     if (control == QLatin1String("Label1") && window == QLatin1String("AboutBox"))
         name = qobject_cast<QLabel*>(widget)->text(); // the configured contact
-    QCOMPARE(accessible->text(QAccessible::Name), name);
-    QCOMPARE(int(accessible->role()), role);
-    QObject* labelledBy = LabelledBy(widget);
-    QCOMPARE(labelledBy ? labelledBy->objectName() : QString(), label);
+    ExpectReadAs(widget, name, role, label);
 }
 
 void TestAccessibility::formulaReadAsOne_data()
