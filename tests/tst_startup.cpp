@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -21,6 +22,9 @@ private slots:
     void windowsCreatedOnce();
     void firstPaintStartsNoThreads();
     void toolkitTextsAreGerman();
+    void applicationFont();
+    void fontFamilyChoice_data();
+    void fontFamilyChoice();
     void noSvgIconEngine();
     void iconSizes_data();
     void iconSizes();
@@ -91,6 +95,44 @@ void TestStartup::toolkitTextsAreGerman()
     if (!maps.open(QIODevice::ReadOnly))
         QSKIP("no /proc/self/maps here");
     QVERIFY(!maps.readAll().contains("/translations/"));
+}
+
+void TestStartup::applicationFont()
+{
+    // The set-up script installs Liberation Sans: the windows use it at 11 px, and that face is the one
+    // fontconfig really gives, not a substitute for a misspelt name.
+    const QFont font = QApplication::font();
+    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(font.pixelSize(), 11);
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+    QWidget* main = TopLevel(QStringLiteral("MainForm"));
+    QVERIFY(main);
+    QCOMPARE(QFontInfo(main->findChild<QWidget*>(QStringLiteral("Label28"))->font()).family(),
+             QStringLiteral("Liberation Sans"));
+}
+
+void TestStartup::fontFamilyChoice_data()
+{
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("chosen");
+    const QString liberation = QStringLiteral("Liberation Sans");
+    QTest::newRow("all three") << QStringList{"DejaVu Sans", "Arimo", "Liberation Sans"} << liberation;
+    QTest::newRow("Arimo before DejaVu") << QStringList{"DejaVu Sans", "Arimo"} << QStringLiteral("Arimo");
+    QTest::newRow("DejaVu only") << QStringList{"DejaVu Serif", "DejaVu Sans"}
+                                 << QStringLiteral("DejaVu Sans");
+    QTest::newRow("other case") << QStringList{"liberation sans"} << liberation;
+    // A family that only starts like one of them is another face.
+    QTest::newRow("prefix is not the face")
+        << QStringList{"Liberation Sans Narrow", "DejaVu Sans"} << QStringLiteral("DejaVu Sans");
+    QTest::newRow("none of them") << QStringList{"Noto Sans"} << liberation;
+    QTest::newRow("no fonts") << QStringList{} << liberation;
+}
+
+void TestStartup::fontFamilyChoice()
+{
+    QFETCH(QStringList, installed);
+    QFETCH(QString, chosen);
+    QCOMPARE(ChooseFontFamily(installed), chosen);
 }
 
 void TestStartup::noSvgIconEngine()

@@ -3,6 +3,8 @@
 // SetVerdictPauseMs lives with the pause; start-up is where a program or a test sets it.
 #include "PlatformAdapters.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class TAboutBox;
@@ -30,6 +32,9 @@ struct TApplicationWindows
     std::unique_ptr<TProgEinstForm> ProgEinstForm;
     std::unique_ptr<TPasswordDlg> PasswordDlg;
 };
+
+// The application's font family: the first installed of the faces the windows were drawn for.
+QString ChooseFontFamily(const QStringList& installed);
 
 // A fresh state and its four windows, created in start-up order and linked; none is shown yet.
 std::unique_ptr<TApplicationWindows> CreateApplicationWindows();
