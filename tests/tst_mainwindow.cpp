@@ -36,6 +36,8 @@ private slots:
     void focusOrder();
     void menu();
     void answerBoxes();
+    void typingCompletesFromTheEntries_data();
+    void typingCompletesFromTheEntries();
 
     void pickingAnEntryIsAChange();
     void newFormula_data();
@@ -53,6 +55,7 @@ private slots:
     void checkAfterShowingAnswers();
     void typedNonsenseIsJudged_data();
     void typedNonsenseIsJudged();
+    void enterKeepsTheTypedCase_data();
     void enterKeepsTheTypedCase();
     void helpRequestsToTheEnd();
     void helpInPracticeModeShowsTheList();
@@ -67,6 +70,7 @@ private:
     void DrawFormula(const QString& name);
     void DrawSlot(std::size_t slot);
     void Type(const char* box, const QString& text);
+    void Focus(const char* box);
     void SwitchMode(bool onlyCheck, bool roman = false);
     QStringList MemoLines() { return Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n')); }
 
@@ -120,6 +124,14 @@ void TestMainWindow::Type(const char* box, const QString& text)
     // One key event carrying the whole text, so that any character can be typed.
     if (!text.isEmpty())
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
+}
+
+void TestMainWindow::Focus(const char* box)
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    Get<QComboBox>(box)->setFocus(Qt::TabFocusReason);
+    QVERIFY(Get<QComboBox>(box)->hasFocus());
 }
 
 void TestMainWindow::SwitchMode(bool onlyCheck, bool roman)
@@ -413,6 +425,46 @@ void TestMainWindow::answerBoxes()
     // Read-only fields cannot be edited.
     for (const char* field : {"Edit1", "Edit2", "Edit8", "Edit9", "Edit10"})
         QVERIFY2(Get<QLineEdit>(field)->isReadOnly(), field);
+}
+
+void TestMainWindow::typingCompletesFromTheEntries_data()
+{
+    QTest::addColumn<QByteArray>("box");
+    QTest::addColumn<bool>("roman");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("completed");
+    // The first entry that starts with the typed text, in list order, and only with the same case.
+    QTest::newRow("plus") << QByteArray("ComboBox1") << false << QStringLiteral("+") << QStringLiteral("+7");
+    QTest::newRow("minus") << QByteArray("ComboBox2") << false << QStringLiteral("-") << QStringLiteral("-1");
+    QTest::newRow("unknown") << QByteArray("ComboBox3") << false << QStringLiteral("?")
+                             << QStringLiteral("??");
+    QTest::newRow("no entry") << QByteArray("ComboBox1") << false << QStringLiteral("+8")
+                              << QStringLiteral("+8");
+    QTest::newRow("roman") << QByteArray("ComboBox2") << true << QStringLiteral("+V")
+                           << QStringLiteral("+VII");
+    QTest::newRow("roman, longer") << QByteArray("ComboBox3") << true << QStringLiteral("-II")
+                                   << QStringLiteral("-II");
+    QTest::newRow("roman, lower case")
+        << QByteArray("ComboBox1") << true << QStringLiteral("+v") << QStringLiteral("+v");
+    QTest::newRow("help task") << QByteArray("ComboBox4") << false << QStringLiteral("-")
+                               << QStringLiteral("-1");
+}
+
+void TestMainWindow::typingCompletesFromTheEntries()
+{
+    QFETCH(QByteArray, box);
+    QFETCH(bool, roman);
+    QFETCH(QString, typed);
+    QFETCH(QString, completed);
+    SwitchMode(false, roman);
+    // ComboBox4 belongs to the help task and is shown with it.
+    Get<QComboBox>(box)->show();
+    Focus(box);
+    Type(box, typed);
+    QLineEdit* edit = Get<QComboBox>(box)->lineEdit();
+    QCOMPARE(edit->text(), completed);
+    // The completed part is selected, so that typing on replaces it.
+    QCOMPARE(edit->selectedText(), completed.mid(typed.size()));
 }
 
 void TestMainWindow::pickingAnEntryIsAChange()
@@ -793,11 +845,23 @@ void TestMainWindow::typedNonsenseIsJudged()
     QCOMPARE(Text("Label13"), typed == QLatin1String("+2") ? QStringLiteral("+2") : QStringLiteral(" 0"));
 }
 
+void TestMainWindow::enterKeepsTheTypedCase_data()
+{
+    // The box matches Enter's text against its entries with its completer's rules: the one it is made with
+    // and the one it gets when it first takes the focus.
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("never focused") << false;
+    QTest::newRow("focused") << true;
+}
+
 void TestMainWindow::enterKeepsTheTypedCase()
 {
+    QFETCH(bool, focused);
     // Only "+VII" is a Roman seven; the box must not complete the lower-case text into the entry.
     SwitchMode(true, true);
     DrawFormula(QStringLiteral("Permanganat-Ion"));
+    if (focused)
+        Focus("ComboBox2");
     Type("ComboBox1", QStringLiteral("-II"));
     Type("ComboBox2", QStringLiteral("+vii"));
     QTest::keyClick(Get<QComboBox>("ComboBox2")->lineEdit(), Qt::Key_Return);
