@@ -25,6 +25,7 @@ private slots:
     void contactAddress();
     void optionsNeedNoDisplay_data();
     void optionsNeedNoDisplay();
+    void startsWithoutOutput();
 
 private:
     TPasswordRecord m_schoolRecord; // for "Schulpasswort"
@@ -159,6 +160,25 @@ void TestDeployment::optionsNeedNoDisplay()
     QCOMPARE(program.exitCode(), exitCode);
     QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).startsWith(output));
     QCOMPARE(QString::fromUtf8(program.readAllStandardError()), errors);
+}
+
+void TestDeployment::startsWithoutOutput()
+{
+    // As on a machine the package was just installed on: no display and no login session, so no runtime
+    // directory either. The program starts, keeps running and has nothing to say.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVESSA_EXECUTABLE));
+    QVERIFY(program.waitForStarted(10000));
+    QVERIFY2(!program.waitForFinished(1500), "the program ended by itself");
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
 }
 
 QTEST_MAIN(TestDeployment)
