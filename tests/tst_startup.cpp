@@ -1,6 +1,7 @@
 // The program's own start-up, as main() runs it: title, translations, the four windows and the end of the
 // run.
 #include "Startup.h"
+#include "TopLevel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,20 +31,6 @@ private slots:
     void iconSizes();
     void disabledIconIsDrawnAsDisabled();
     void exitEndsTheRun();
-
-private:
-    QWidget* TopLevel(const QString& name)
-    {
-        QWidget* found = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == name) {
-                if (found)
-                    qFatal("window %s exists twice", qPrintable(name));
-                found = widget;
-            }
-        }
-        return found;
-    }
 };
 
 void TestStartup::initTestCase()
