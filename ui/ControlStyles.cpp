@@ -29,15 +29,22 @@ void ApplyControlStyles(QWidget* window, const TControlStyle* styles, std::size_
     }
 }
 
-// Its own instance of the application's style: a proxy owns its base style.
-TAsteriskPasswordStyle::TAsteriskPasswordStyle(QObject* owner)
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+namespace {
+
+// A proxy owns its base style, so each one gets its own instance of the application's style.
+QStyle* OwnApplicationStyle()
+{
+    return QStyleFactory::create(QApplication::style()->name());
+}
+
+} // namespace
+
+TAsteriskPasswordStyle::TAsteriskPasswordStyle(QObject* owner) : QProxyStyle(OwnApplicationStyle())
 {
     setParent(owner);
 }
 
-TBandedScrollBarStyle::TBandedScrollBarStyle(QObject* owner)
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+TBandedScrollBarStyle::TBandedScrollBarStyle(QObject* owner) : QProxyStyle(OwnApplicationStyle())
 {
     setParent(owner);
 }
