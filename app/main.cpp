@@ -3,19 +3,39 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 QtMessageHandler g_toolkitHandler = nullptr;
 
-// While picking its platform, the toolkit looks for a Flatpak marker in the login session's runtime
-// directory. Without a login session (a program started from an installation script, a kiosk or service
-// account) there is no such directory: the toolkit says so on standard error and uses a private one. The
-// program keeps no files there, so that one notice is left out; every other message goes through.
-void WithoutRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+struct THeldMessage
+{
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+};
+std::vector<THeldMessage> g_heldMessages;
+
+// While it connects to the display, the toolkit's messages are held here and passed on once it is connected.
+// Without a login session (a program started from an installation script, a kiosk or service account) it
+// looks in vain for the session's runtime directory and says so; the program keeps no files there, so that
+// notice is left out. When no display can be reached the toolkit would abort with its own English lines: the
+// program says so in German instead and ends with 1.
+void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
-    g_toolkitHandler(type, context, message);
+    if (type != QtFatalMsg) {
+        g_heldMessages.push_back({type, QByteArray(context.category), message});
+        return;
+    }
+    std::fputs("tavessa: Das Programmfenster kann nicht geöffnet werden, weil keine grafische Anzeige "
+               "erreichbar ist. Ohne Anzeige gehen nur --help, --version und --set-password.\n",
+               stderr);
+    std::_Exit(1);
 }
 
 } // namespace
@@ -25,9 +45,13 @@ int main(int argc, char* argv[])
     // Options such as --version work without a display, so they are done before the toolkit looks for one.
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
         return *exitCode;
-    g_toolkitHandler = qInstallMessageHandler(WithoutRuntimeDirectoryNotice);
+    g_toolkitHandler = qInstallMessageHandler(WhileConnecting);
     QApplication application(argc, argv);
     qInstallMessageHandler(g_toolkitHandler);
+    for (const THeldMessage& held : g_heldMessages)
+        g_toolkitHandler(held.Type, QMessageLogContext(nullptr, 0, nullptr, held.Category.constData()),
+                         held.Text);
+    g_heldMessages.clear();
     StartApplication();
     return application.exec();
 }

@@ -5,3 +5,56 @@ function(tavessa_c_bytes text out_var)
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1', " bytes "${hex}")
     set(${out_var} "${bytes}" PARENT_SCOPE)
 endfunction()
+
+# The password hasher runs while configuring, so that the password reaches it through its environment or a file
+# the administrator wrote, and never lands in the build folder, a build rule or a process list. It is built
+# here from the project's own password code, again whenever that changes.
+function(tavessa_build_password_hasher out_var)
+    set(sources ${PROJECT_SOURCE_DIR}/tools/HashPassword.cpp ${PROJECT_SOURCE_DIR}/access/PasswordRecord.cpp
+                ${PROJECT_SOURCE_DIR}/access/PasswordRules.cpp)
+    set(hasher ${PROJECT_BINARY_DIR}/password-hasher/tavessa_hash_password)
+    set(stale FALSE)
+    foreach(source IN LISTS sources ITEMS ${PROJECT_SOURCE_DIR}/access/PasswordRecord.h
+                                          ${PROJECT_SOURCE_DIR}/access/PasswordRules.h)
+        if(NOT EXISTS ${hasher} OR ${source} IS_NEWER_THAN ${hasher})
+            set(stale TRUE)
+        endif()
+    endforeach()
+    if(stale)
+        try_compile(built ${PROJECT_BINARY_DIR}/password-hasher/build
+            SOURCES ${sources}
+            CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"
+            LINK_LIBRARIES Qt6::Core PkgConfig::sodium
+            COMPILE_DEFINITIONS ${TAVESSA_WARNINGS}
+            CXX_STANDARD 17
+            CXX_STANDARD_REQUIRED ON
+            OUTPUT_VARIABLE log
+            COPY_FILE ${hasher})
+        if(NOT built)
+            message(FATAL_ERROR "Building the password hasher failed:\n${log}")
+        endif()
+    endif()
+    set(${out_var} ${hasher} PARENT_SCOPE)
+endfunction()
+
+# Writes `header` with a salted hash of `password`, or of the first line of `password_file` when that is given.
+# Fails the configuration when the password breaks the rules that every settings password follows.
+function(tavessa_hash_password hasher header setting password password_file minimum_length)
+    get_filename_component(folder ${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    if(password_file)
+        set(source --password-file ${password_file})
+    else()
+        set(ENV{TAVESSA_HASH_PASSWORD} "${password}")
+    endif()
+    # A sanitizer build builds the hasher with the sanitizers too; its leak report at exit is not ours to read.
+    set(asan_options "$ENV{ASAN_OPTIONS}")
+    set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+    execute_process(COMMAND ${hasher} ${source} --minimum-length ${minimum_length} ${header}
+                    RESULT_VARIABLE result ERROR_VARIABLE errors)
+    unset(ENV{TAVESSA_HASH_PASSWORD})
+    set(ENV{ASAN_OPTIONS} "${asan_options}")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${setting}: ${errors}")
+    endif()
+endfunction()

@@ -17,6 +17,7 @@ build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 packages=(
     g++ cmake ninja-build                  # compiler and build
     qt6-base-dev qt6-base-dev-tools        # Qt Core/Gui/Widgets/Test, moc and uic
+    libsodium-dev pkg-config               # the settings password: Argon2id hashes
     qt6-translations-l10n                  # tests: Qt's German catalogue, to hold the built-in texts against
     fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server

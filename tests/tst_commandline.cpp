@@ -1,7 +1,8 @@
 // The options that need no window: --help, --version, --set-password [--password-stdin].
-#include "PasswordCheck.h"
+#include "ProgramInfo.h"
+#include "access/AccessFile.h"
+#include "access/PasswordRecord.h"
 #include "app/CommandLine.h"
-#include "trainer/PasswordHash.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -23,6 +24,7 @@ struct TRun
         m_outputDevice.open(QIODevice::WriteOnly);
         m_errorDevice.open(QIODevice::WriteOnly);
         Context.AccessFilePath = accessFilePath;
+        Context.TrustedOwner = ::geteuid();
         Context.IsAdministrator = administrator;
         Context.Input = &m_inputDevice;
         Context.Output = &m_outputDevice;
@@ -81,7 +83,11 @@ private:
 
 void TestCommandLine::initTestCase()
 {
-    m_oldLine = FormatPasswordRecord(MakePasswordRecord(QStringLiteral("alt"))) + '\n';
+    // The usage line and the options' list come from the toolkit's German catalogue, as in the program.
+    QVERIFY(InstallToolkitTranslation());
+    const std::optional<QByteArray> old = HashPassword(QStringLiteral("altes Passwort"));
+    QVERIFY(old);
+    m_oldLine = *old + '\n';
 }
 
 void TestCommandLine::init()
@@ -97,6 +103,9 @@ void TestCommandLine::windowOptionsGoOn_data()
     QTest::newRow("none") << QStringList();
     QTest::newRow("toolkit's platform") << QStringList{"-platform", "offscreen"};
     QTest::newRow("toolkit's style") << QStringList{"--style=Fusion"};
+    QTest::newRow("toolkit's style, one dash") << QStringList{"-style=Fusion"};
+    QTest::newRow("several of the toolkit's")
+        << QStringList{"-platform", "offscreen", "-style", "Fusion", "-reverse", "-qwindowtitle", "Test"};
 }
 
 void TestCommandLine::windowOptionsGoOn()
@@ -119,6 +128,8 @@ void TestCommandLine::helpAndVersion_data()
     QTest::newRow("-h") << QStringList{"-h"} << "Aufruf: tavessa [Optionen]";
     QTest::newRow("help before setting")
         << QStringList{"--help", "--set-password"} << "Aufruf: tavessa [Optionen]";
+    QTest::newRow("help after the toolkit's option")
+        << QStringList{"-platform", "offscreen", "--help"} << "Aufruf: tavessa [Optionen]";
 }
 
 void TestCommandLine::helpAndVersion()
@@ -130,8 +141,10 @@ void TestCommandLine::helpAndVersion()
     QVERIFY2(run.Output().startsWith(output), qPrintable(run.Output()));
     QCOMPARE(run.Errors(), QString());
     if (output.startsWith(QLatin1String("Aufruf"))) {
-        for (const char* option : {"--help", "--version", "--set-password", "--password-stdin"})
+        for (const char* option : {"--help", "--version", "--set-password", "--password-stdin", "Optionen:"})
             QVERIFY(run.Output().contains(QLatin1String(option)));
+        // The toolkit's options work, but they are not the program's to explain.
+        QVERIFY(!run.Output().contains(QLatin1String("platform")));
         QVERIFY(run.Output().contains(m_path));
     }
     QVERIFY(!QFile::exists(m_path));
@@ -142,9 +155,16 @@ void TestCommandLine::wrongUse_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("error");
     QTest::newRow("unknown beside ours")
-        << QStringList{"--version", "--colour"} << "Unbekannte Angabe „colour“";
+        << QStringList{"--version", "--colour"} << "Unbekannte Option 'colour'";
+    QTest::newRow("unknown alone") << QStringList{"--bogus"} << "Unbekannte Option 'bogus'";
+    QTest::newRow("mistyped option") << QStringList{"--set-pasword"} << "Unbekannte Option 'set-pasword'";
+    QTest::newRow("unknown after the toolkit's")
+        << QStringList{"-platform", "offscreen", "--bogus"} << "Unbekannte Option 'bogus'";
+    QTest::newRow("argument alone") << QStringList{"foo"} << "Unerwartete Angabe „foo“";
     QTest::newRow("argument beside ours")
-        << QStringList{"--set-password", "geheim"} << "Unbekannte Angabe „geheim“";
+        << QStringList{"--set-password", "geheim"} << "Unerwartete Angabe „geheim“";
+    QTest::newRow("value for ours") << QStringList{"--set-password=foo"} << "'--set-password'";
+    QTest::newRow("toolkit's option without its value") << QStringList{"-platform"} << "'-platform'";
     QTest::newRow("stdin alone") << QStringList{"--password-stdin"} << "nur zusammen mit --set-password";
 }
 
@@ -152,9 +172,11 @@ void TestCommandLine::wrongUse()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, error);
-    TRun run(m_path, true, "pilzen\n");
+    TRun run(m_path, true, "Geheimnis\n");
     QCOMPARE(run.Run(options), 2);
+    QVERIFY2(run.Errors().startsWith(QLatin1String("tavessa: ")), qPrintable(run.Errors()));
     QVERIFY2(run.Errors().contains(error), qPrintable(run.Errors()));
+    QVERIFY2(run.Errors().endsWith(QLatin1String("Hilfe: tavessa --help\n")), qPrintable(run.Errors()));
     QCOMPARE(run.Output(), QString());
     QVERIFY(!QFile::exists(m_path));
 }
@@ -171,20 +193,39 @@ void TestCommandLine::setPassword_data()
     QTest::newRow("stdin, no line break, shell characters")
         << true << true << nasty << QString::fromUtf8(nasty) << QString();
     QTest::newRow("stdin, Windows line break")
-        << true << true << QByteArray("Wasser\r\n") << "Wasser" << QString();
+        << true << true << QByteArray("Wasserstoff\r\n") << "Wasserstoff" << QString();
     QTest::newRow("stdin, only the first line")
-        << true << true << QByteArray("eins\nzwei\n") << "eins" << QString();
+        << true << true << QByteArray("Einsundzwanzig\nzwei\n") << "Einsundzwanzig" << QString();
     QTest::newRow("stdin, blanks kept")
         << true << true << QByteArray(" mit Blanks \n") << " mit Blanks " << QString();
-    QTest::newRow("asked twice") << true << false << QByteArray("Kupfer\nKupfer\n") << "Kupfer" << QString();
-    QTest::newRow("asked twice, different") << true << false << QByteArray("Kupfer\nkupfer\n") << QString()
-                                            << "Die beiden Eingaben stimmen nicht überein.";
-    QTest::newRow("asked twice, input ends") << true << false << QByteArray("Kupfer\n") << QString()
+    QTest::newRow("stdin, longest the dialog takes") << true << true << QByteArray(256, 'x') + '\n'
+                                                     << QString(256, QLatin1Char('x')) << QString();
+    QTest::newRow("asked twice") << true << false << QByteArray("Kupferkies\nKupferkies\n") << "Kupferkies"
+                                 << QString();
+    QTest::newRow("asked twice, different") << true << false << QByteArray("Kupferkies\nkupferkies\n")
+                                            << QString() << "Die beiden Eingaben stimmen nicht überein.";
+    QTest::newRow("asked twice, input ends") << true << false << QByteArray("Kupferkies\n") << QString()
                                              << "Die beiden Eingaben stimmen nicht überein.";
+    QTest::newRow("asked twice, nothing typed")
+        << true << false << QByteArray() << QString() << "Die Eingabe endete";
+    QTest::newRow("asked twice, too short")
+        << true << false << QByteArray("Kupfer\nKupfer\n") << QString() << "zu kurz";
     QTest::newRow("stdin empty") << true << true << QByteArray() << QString() << "darf nicht leer sein";
     QTest::newRow("stdin empty line")
         << true << true << QByteArray("\n") << QString() << "darf nicht leer sein";
-    QTest::newRow("not root") << false << true << QByteArray("Geheim\n") << QString()
+    QTest::newRow("stdin, one character") << true << true << QByteArray("x\n") << QString() << "zu kurz";
+    QTest::newRow("stdin, a single blank") << true << true << QByteArray(" \n") << QString() << "zu kurz";
+    QTest::newRow("stdin, one more than the dialog takes") << true << true << QByteArray(257, 'x') + '\n'
+                                                           << QString() << "zu lang";
+    QTest::newRow("stdin, far too long")
+        << true << true << QByteArray(1 << 20, 'x') << QString() << "zu lang";
+    QTest::newRow("stdin, NUL inside")
+        << true << true << QByteArray("vor\0nach12345\n", 14) << QString() << "Steuerzeichen";
+    QTest::newRow("stdin, Latin-1") << true << true
+                                    << QByteArray("Pr\xfc"
+                                                  "fung123\n")
+                                    << QString() << "kein gültiger UTF-8-Text";
+    QTest::newRow("not root") << false << true << QByteArray("Geheimnis\n") << QString()
                               << "Administratorrechten";
 }
 
@@ -208,7 +249,7 @@ void TestCommandLine::setPassword()
         options << QStringLiteral("--password-stdin");
     const std::optional<int> exitCode = run.Run(options);
 
-    const TAccessFile file = ReadAccessFile(m_path);
+    const TAccessFile file = ReadAccessFile(m_path, ::geteuid());
     QCOMPARE(file.State, AccessFileState::Valid);
     if (password.isEmpty()) {
         QCOMPARE(exitCode, 1);
@@ -219,12 +260,12 @@ void TestCommandLine::setPassword()
         QCOMPARE(exitCode, 0);
         QVERIFY(run.Output().contains(m_path));
         QVERIFY(PasswordMatches(password, file.Record));
-        QCOMPARE(file.Record.Iterations, PasswordIterations);
+        QCOMPARE(ExamineRecord(file.Record), RecordShape::Accepted);
     }
     // Nothing typed is ever shown back.
     QVERIFY(!input.isEmpty() || run.Output().isEmpty());
     for (const QByteArray& line : input.split('\n')) {
-        if (!line.trimmed().isEmpty()) {
+        if (line.trimmed().size() > 1) {
             QVERIFY(!run.Output().contains(QString::fromUtf8(line.trimmed())));
             QVERIFY(!run.Errors().contains(QString::fromUtf8(line.trimmed())));
         }
@@ -267,7 +308,7 @@ void TestCommandLine::setPasswordWithoutWriteRights()
     if (kind == QLatin1String("kernel folder"))
         path = QStringLiteral("/proc/tavessa-test/access");
 
-    TRun run(path, true, "Geheim\n");
+    TRun run(path, true, "Geheimnis\n");
     const std::optional<int> exitCode =
         run.Run({QStringLiteral("--set-password"), QStringLiteral("--password-stdin")});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -275,7 +316,7 @@ void TestCommandLine::setPasswordWithoutWriteRights()
     QVERIFY2(run.Errors().startsWith(QLatin1String("tavessa: ")), qPrintable(run.Errors()));
     QVERIFY(run.Errors().contains(QStringLiteral("Es wurde nichts geändert.")));
     QCOMPARE(run.Output(), QString());
-    QVERIFY(ReadAccessFile(path).State != AccessFileState::Valid);
+    QVERIFY(ReadAccessFile(path, ::geteuid()).State != AccessFileState::Valid);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,10 +1,11 @@
 // What a school deploys: the built-in password as the build hashed it, the school's password file as the
 // password dialog reads it, the contact, and the program's options run as a separate process without a
 // display.
-#include "PasswordCheck.h"
+#include "ProgramInfo.h"
 #include "TestSettings.h"
 #include "WindowFixture.h"
-#include "trainer/PasswordHash.h"
+#include "access/BuiltInPassword.h"
+#include "access/PasswordRecord.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -12,6 +13,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 class TestDeployment : public QObject
 {
@@ -26,31 +34,36 @@ private slots:
     void optionsNeedNoDisplay_data();
     void optionsNeedNoDisplay();
     void startsWithoutOutput();
+    void promptRestoresTheTerminal_data();
+    void promptRestoresTheTerminal();
 
 private:
-    TPasswordRecord m_schoolRecord; // for "Schulpasswort"
+    QByteArray m_schoolRecord; // for "Schulpasswort"
 };
 
 void TestDeployment::initTestCase()
 {
-    m_schoolRecord = MakePasswordRecord(QStringLiteral("Schulpasswort"));
+    const std::optional<QByteArray> record = HashPassword(QStringLiteral("Schulpasswort"));
+    QVERIFY(record);
+    m_schoolRecord = *record;
 }
 
 void TestDeployment::builtInPasswordIsOnlyAHash()
 {
-    // The header the build generated holds one record and nothing else, so it cannot hold the password in
-    // clear, whatever the password is (even a word that also appears elsewhere in the program).
+    // The header the build generated for the program holds one record and nothing else, so it cannot hold the
+    // password in clear, whatever the password is (even a word that also appears elsewhere in the program).
     QFile header(QString::fromUtf8(BuiltInPasswordHeaderPath));
     QVERIFY2(header.open(QIODevice::ReadOnly), BuiltInPasswordHeaderPath);
     const QString text = QString::fromUtf8(header.readAll());
     const QRegularExpression shape(QStringLiteral(
-        R"re(\A#pragma once\n\n// Written by tavessa_hash_password: the built-in settings password as a salted PBKDF2 hash\.\ninline constexpr char BuiltInPasswordRecord\[\] = "([A-Za-z0-9+/=$-]+)";\n\z)re"));
+        R"re(\A#pragma once\n\n// Written by tavessa_hash_password: the built-in settings password as a salted Argon2id hash\.\ninline constexpr char BuiltInPasswordRecordText\[\] = "([A-Za-z0-9+/=$,-]+)";\n\z)re"));
     const QRegularExpressionMatch match = shape.match(text);
     QVERIFY2(match.hasMatch(), qPrintable(text));
-    TPasswordRecord record;
-    QVERIFY(ParsePasswordRecord(match.captured(1).toLatin1(), &record));
-    QVERIFY(record.Iterations >= 200000);
-    QVERIFY(PasswordMatches(QString::fromUtf8(TestAccessPassword), record));
+    QCOMPARE(ExamineRecord(match.captured(1).toLatin1()), RecordShape::Accepted);
+    // The tests hold a password of their own and check against its hash, never against the program's.
+    QVERIFY(BuiltInPasswordRecord() != match.captured(1).toLatin1());
+    QVERIFY(PasswordMatches(QString::fromUtf8(TestAccessPassword), BuiltInPasswordRecord()));
+    QVERIFY(!PasswordMatches(QString::fromUtf8(TestAccessPassword), match.captured(1).toLatin1()));
 }
 
 void TestDeployment::accessFile_data()
@@ -73,6 +86,8 @@ void TestDeployment::accessFile_data()
     QTest::newRow("empty, built-in password") << "empty" << builtIn << locked;
     QTest::newRow("huge, school's password") << "huge" << school << locked;
     QTest::newRow("huge, built-in password") << "huge" << builtIn << locked;
+    QTest::newRow("earlier version's line, built-in password") << "pbkdf2" << builtIn << locked;
+    QTest::newRow("anyone may change it, school's password") << "world-writable" << school << locked;
 }
 
 void TestDeployment::accessFile()
@@ -82,15 +97,20 @@ void TestDeployment::accessFile()
     QFETCH(QString, message);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("access"));
-    const QByteArray line = FormatPasswordRecord(m_schoolRecord) + '\n';
+    const QByteArray line = m_schoolRecord + '\n';
     if (file == QLatin1String("unreadable")) {
         // Root reads any file, so a folder in its place stands for one that cannot be read.
         QVERIFY(QDir().mkpath(path));
     } else if (file != QLatin1String("missing")) {
         QFile access(path);
         QVERIFY(access.open(QIODevice::WriteOnly));
-        if (file == QLatin1String("valid"))
+        if (file == QLatin1String("valid") || file == QLatin1String("world-writable"))
             access.write(line);
+        if (file == QLatin1String("world-writable"))
+            access.setPermissions(access.permissions() | QFile::WriteOther);
+        if (file == QLatin1String("pbkdf2"))
+            access.write("pbkdf2-sha256$200000$c2FsdHNhbHRzYWx0c2FsdA==$"
+                         "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g=\n");
         if (file == QLatin1String("malformed"))
             access.write(line.left(line.indexOf('$')) + "$200000$kaputt\n");
         if (file == QLatin1String("huge"))
@@ -98,7 +118,7 @@ void TestDeployment::accessFile()
     }
 
     TPasswordDlg dialog;
-    dialog.SetAccessFilePath(path);
+    dialog.SetAccessFile(path, ::geteuid());
     TSeenMessage seen;
     TModalHandler typing(
         [&](QWidget* modal) {
@@ -116,8 +136,14 @@ void TestDeployment::accessFile()
         QVERIFY2(seen.Text.startsWith(message), qPrintable(seen.Text));
         QCOMPARE(seen.Title, QStringLiteral("Fehler"));
         QCOMPARE(seen.Icon, QMessageBox::Critical);
-        // A locked dialog says which file to mend.
-        QCOMPARE(seen.Text.contains(path), message.startsWith(QLatin1String("Die Einstellungen")));
+        // A locked dialog says which file to mend, why, and how.
+        const bool isLocked = message.startsWith(QLatin1String("Die Einstellungen"));
+        QCOMPARE(seen.Text.contains(path), isLocked);
+        QCOMPARE(seen.Text.contains(QStringLiteral("sudo tavessa --set-password")), isLocked);
+        if (file == QLatin1String("pbkdf2"))
+            QVERIFY2(seen.Text.contains(QStringLiteral("veraltetes Format")), qPrintable(seen.Text));
+        if (file == QLatin1String("world-writable"))
+            QVERIFY2(seen.Text.contains(QStringLiteral("außer root noch andere")), qPrintable(seen.Text));
         QVERIFY(!seen.Text.contains(typed));
     }
 }
@@ -137,8 +163,27 @@ void TestDeployment::optionsNeedNoDisplay_data()
                                << QStringLiteral("tavessa %1\n").arg(ProgramVersion()) << QString();
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "Aufruf: tavessa [Optionen]\n" << QString();
     QTest::newRow("unknown option") << QStringList{"--version", "--farbe"} << 2 << QString()
+                                    << "tavessa: Unbekannte Option 'farbe'. Hilfe: tavessa --help\n";
+    QTest::newRow("unknown option alone") << QStringList{"--bogus"} << 2 << QString()
+                                          << "tavessa: Unbekannte Option 'bogus'. Hilfe: tavessa --help\n";
+    QTest::newRow("mistyped option") << QStringList{"--set-pasword"} << 2 << QString()
+                                     << "tavessa: Unbekannte Option 'set-pasword'. Hilfe: tavessa --help\n";
+    QTest::newRow("stray argument") << QStringList{"foo"} << 2 << QString()
                                     << QString::fromUtf8(
-                                           "tavessa: Unbekannte Angabe „farbe“. Hilfe: tavessa --help\n");
+                                           "tavessa: Unerwartete Angabe „foo“. Hilfe: tavessa --help\n");
+    QTest::newRow("toolkit's option, then help")
+        << QStringList{"-platform", "offscreen", "--help"} << 0 << "Aufruf: tavessa [Optionen]\n"
+        << QString();
+    QTest::newRow("no display") << QStringList{} << 1 << QString()
+                                << QString::fromUtf8(
+                                       "tavessa: Das Programmfenster kann nicht geöffnet werden, weil "
+                                       "keine grafische Anzeige erreichbar ist. Ohne Anzeige gehen nur "
+                                       "--help, --version und --set-password.\n");
+    QTest::newRow("toolkit's option, no display")
+        << QStringList{"-style", "Fusion"} << 1 << QString()
+        << QString::fromUtf8(
+               "tavessa: Das Programmfenster kann nicht geöffnet werden, weil keine grafische Anzeige "
+               "erreichbar ist. Ohne Anzeige gehen nur --help, --version und --set-password.\n");
 }
 
 void TestDeployment::optionsNeedNoDisplay()
@@ -147,9 +192,10 @@ void TestDeployment::optionsNeedNoDisplay()
     QFETCH(int, exitCode);
     QFETCH(QString, output);
     QFETCH(QString, errors);
-    // A platform that does not exist: the toolkit would abort the program if it looked for a display.
+    // The usual platform with no display to connect to: the options must not need one, and the window cannot
+    // open.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("kein-bildschirm"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     QProcess program;
@@ -179,6 +225,64 @@ void TestDeployment::startsWithoutOutput()
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QString());
     QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), QString());
+}
+
+void TestDeployment::promptRestoresTheTerminal_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Ctrl-C") << "Ctrl-C";
+    QTest::newRow("SIGTERM") << "SIGTERM";
+    QTest::newRow("end of input") << "Ctrl-D";
+}
+
+void TestDeployment::promptRestoresTheTerminal()
+{
+    // The program on a terminal of its own, stopped at its first prompt: the terminal must show typing again.
+    QFETCH(QString, ending);
+    if (::geteuid() != 0)
+        QSKIP("the prompt comes only for root; others are refused before it");
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::execl(TAVESSA_EXECUTABLE, "tavessa", "--set-password", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    QByteArray shown;
+    QElapsedTimer waited;
+    waited.start();
+    while (!shown.contains("Neues Passwort: ") && waited.elapsed() < 10000) {
+        pollfd ready = {terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 100) > 0) {
+            char buffer[256];
+            const ssize_t size = ::read(terminal, buffer, sizeof buffer);
+            if (size <= 0)
+                break;
+            shown.append(buffer, size);
+        }
+    }
+    QVERIFY2(shown.contains("Neues Passwort: "), shown.constData());
+    termios settings = {};
+    QCOMPARE(::tcgetattr(terminal, &settings), 0);
+    QVERIFY(!(settings.c_lflag & ECHO));
+
+    if (ending == QLatin1String("Ctrl-C"))
+        QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
+    if (ending == QLatin1String("Ctrl-D"))
+        QCOMPARE(::write(terminal, "\x04", 1), ssize_t(1));
+    if (ending == QLatin1String("SIGTERM"))
+        QCOMPARE(::kill(child, SIGTERM), 0);
+    int status = 0;
+    for (waited.restart(); ::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000;)
+        QTest::qWait(20);
+    QVERIFY2(WIFEXITED(status) || WIFSIGNALED(status), "the program did not end");
+    QCOMPARE(::tcgetattr(terminal, &settings), 0);
+    ::close(terminal);
+    QVERIFY(settings.c_lflag & ECHO);
+    if (ending == QLatin1String("Ctrl-D"))
+        QCOMPARE(WEXITSTATUS(status), 1);
+    else
+        QVERIFY(WIFSIGNALED(status));
 }
 
 QTEST_MAIN(TestDeployment)

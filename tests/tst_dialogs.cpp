@@ -1,7 +1,8 @@
 // The access lock, the settings dialog and the About box, driven through the main window's menu.
-#include "PasswordCheck.h"
+#include "ProgramInfo.h"
 #include "TestSettings.h"
 #include "WindowFixture.h"
+#include "access/PasswordRules.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +98,7 @@ void TestDialogs::init()
     m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
     // The built-in password applies, whatever password file this machine has.
-    m_windows->PasswordDlg->SetAccessFilePath(m_noAccessFile.filePath(QStringLiteral("access")));
+    m_windows->PasswordDlg->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), ::geteuid());
     m_settingsOpened = false;
     m_shown = {};
 }
@@ -355,8 +358,8 @@ void TestDialogs::passwordFieldKeepsNothing()
     dialog->show();
     QApplication::clipboard()->setText(QString(100000, QLatin1Char('x')));
     field->paste();
-    QCOMPARE(field->text().size(), qsizetype(TPasswordDlg::PasswordMaxLength));
-    QVERIFY(TPasswordDlg::PasswordMaxLength >= 64);
+    QCOMPARE(field->text().size(), qsizetype(PasswordMaxLength));
+    QVERIFY(PasswordMaxLength >= 64);
 
     // Typing in the middle still edits where the cursor stands.
     field->setText(QString());

@@ -36,6 +36,8 @@
 #include <functional>
 #include <optional>
 
+#include <unistd.h>
+
 namespace {
 
 const QString AccessPasswordText = QString::fromUtf8(TestAccessPassword);
@@ -135,7 +137,7 @@ public:
         // The trainer's own draws follow the seed too, so a seed repeats the whole run.
         m_windows->State->Random.seed(seed);
         // The built-in password applies, whatever password file this machine has.
-        m_windows->PasswordDlg->SetAccessFilePath(m_noAccessFile.filePath(QStringLiteral("access")));
+        m_windows->PasswordDlg->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), ::geteuid());
         m_main = m_windows->MainForm.get();
         m_main->show();
         if (!QTest::qWaitForWindowExposed(m_main))

@@ -1,38 +1,102 @@
-// Build-time helper: hashes the built-in settings password, so the program holds only the hash.
-// Usage: tavessa_hash_password <file holding the password> <header to write>
-// The password comes from a file the build writes, never from the command line, where other users could see
-// it.
-#include "trainer/PasswordHash.h"
+// Configure-time helper: hashes the built-in settings password, so the program holds only the hash.
+// Usage: tavessa_hash_password [--password-file FILE] [--minimum-length N] HEADER
+// The password comes from the first line of FILE, else from the environment variable TAVESSA_HASH_PASSWORD,
+// never from the command line, where other users could see it. A header that already holds a hash of the same
+// password is left as it is, so that configuring again rebuilds nothing.
+#include "access/PasswordRecord.h"
+#include "access/PasswordRules.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+int Fail(const QString& message)
+{
+    std::fprintf(stderr, "tavessa_hash_password: %s\n", message.toUtf8().constData());
+    return 1;
+}
+
+std::optional<QByteArray> ReadPasswordFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray text = file.read(64 * 1024);
+    // One line; an editor ends it with a line break, which is no part of the password.
+    if (text.endsWith('\n'))
+        text.chop(1);
+    if (text.endsWith('\r'))
+        text.chop(1);
+    return text;
+}
+
+QByteArray RecordInHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    static const QRegularExpression record(
+        QStringLiteral(R"re(BuiltInPasswordRecordText\[\] = "([^"]*)";)re"));
+    return record.match(QString::fromLatin1(file.readAll())).captured(1).toLatin1();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
-        std::fputs("usage: tavessa_hash_password PASSWORD-FILE HEADER\n", stderr);
+    QString passwordFile;
+    int minimumLength = PasswordMinLength;
+    QString header;
+    bool wellFormed = true;
+    for (int i = 1; i < argc && wellFormed; ++i) {
+        const QByteArray argument = argv[i];
+        if (argument == "--password-file" && i + 1 < argc)
+            passwordFile = QFile::decodeName(argv[++i]);
+        else if (argument == "--minimum-length" && i + 1 < argc)
+            minimumLength = QByteArray(argv[++i]).toInt(&wellFormed);
+        else if (header.isEmpty() && !argument.startsWith('-'))
+            header = QFile::decodeName(argument);
+        else
+            wellFormed = false;
+    }
+    if (!wellFormed || header.isEmpty()) {
+        std::fputs("usage: tavessa_hash_password [--password-file FILE] [--minimum-length N] HEADER\n",
+                   stderr);
         return 2;
     }
-    QFile input(QFile::decodeName(argv[1]));
-    if (!input.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "tavessa_hash_password: cannot read %s\n", argv[1]);
-        return 1;
+
+    std::optional<QByteArray> bytes;
+    if (!passwordFile.isEmpty()) {
+        bytes = ReadPasswordFile(passwordFile);
+        if (!bytes)
+            return Fail(QStringLiteral("cannot read %1").arg(passwordFile));
+    } else if (const char* fromEnvironment = std::getenv("TAVESSA_HASH_PASSWORD")) {
+        bytes = QByteArray(fromEnvironment);
+    } else {
+        return Fail(QStringLiteral("no password given"));
     }
-    QByteArray password = input.readAll();
-    // CMake ends the file with a line break; a password never holds one.
-    if (password.endsWith('\n'))
-        password.chop(1);
-    const TPasswordRecord record = MakePasswordRecord(QString::fromUtf8(password));
-    QSaveFile output(QFile::decodeName(argv[2]));
-    if (!output.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "tavessa_hash_password: cannot write %s\n", argv[2]);
-        return 1;
-    }
+    const TNewPassword password = CheckNewPassword(*bytes, minimumLength);
+    if (password.Rule != PasswordRule::Accepted)
+        return Fail(DescribePasswordRule(password.Rule));
+
+    if (PasswordMatches(password.Password, RecordInHeader(header)))
+        return 0;
+    const std::optional<QByteArray> record = HashPassword(password.Password);
+    if (!record)
+        return Fail(QStringLiteral("libsodium could not hash the password"));
+    QSaveFile output(header);
+    if (!output.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("cannot write %1").arg(header));
     output.write("#pragma once\n\n// Written by tavessa_hash_password: the built-in settings password as a "
-                 "salted PBKDF2 hash.\n"
-                 "inline constexpr char BuiltInPasswordRecord[] = \"" +
-                 FormatPasswordRecord(record) + "\";\n");
-    return output.commit() ? 0 : 1;
+                 "salted Argon2id hash.\n"
+                 "inline constexpr char BuiltInPasswordRecordText[] = \"" +
+                 *record + "\";\n");
+    return output.commit() ? 0 : Fail(QStringLiteral("cannot write %1").arg(header));
 }

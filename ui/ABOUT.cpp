@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "ControlStyles.h"
-#include "PasswordCheck.h"
+#include "ProgramInfo.h"
 #include "PlatformAdapters.h"
 #include "ProgramIcon.h"
 

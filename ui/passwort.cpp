@@ -2,8 +2,11 @@
 
 #include "Accessibility.h"
 #include "ControlStyles.h"
-#include "PasswordCheck.h"
 #include "PlatformAdapters.h"
+#include "access/AccessCheck.h"
+#include "access/AccessFile.h"
+#include "access/BuiltInPassword.h"
+#include "access/PasswordRules.h"
 
 #include <QShowEvent>
 
@@ -54,7 +57,9 @@ void TPasswordDlg::FormShow()
 void TPasswordDlg::OKBtnClick()
 {
     ui.Password->setFocus();
-    switch (CheckAccessPassword(ui.Password->text(), m_accessFilePath)) {
+    const TAccessCheck check =
+        CheckAccessPassword(ui.Password->text(), m_accessFilePath, BuiltInPasswordRecord(), m_trustedOwner);
+    switch (check.Verdict) {
     case AccessVerdict::Granted:
         ClearPassword();
         accept();
@@ -63,7 +68,7 @@ void TPasswordDlg::OKBtnClick()
         ShowAccessDenied();
         break;
     case AccessVerdict::Locked:
-        ShowAccessLocked();
+        ShowAccessLocked(check.Reason);
         break;
     }
     // The wrong text stays in the field until the next showing clears it.
@@ -102,14 +107,16 @@ void TPasswordDlg::ForgetEditHistory()
     ui.Password->setCursorPosition(cursor);
 }
 
-void TPasswordDlg::ShowAccessLocked()
+void TPasswordDlg::ShowAccessLocked(const QString& reason)
 {
-    ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt: Die Passwortdatei\r%1\rist beschädigt "
-                                   "oder nicht lesbar.\r\rBitte wenden Sie sich an die Systembetreuung.")
-                        .arg(m_accessFilePath));
+    ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt, weil die Passwortdatei\r%1\rnicht "
+                                   "verwendet werden kann: %2\r\rDie Systembetreuung kann sie mit\r"
+                                   "„sudo tavessa --set-password“ neu schreiben.")
+                        .arg(m_accessFilePath, reason));
 }
 
-void TPasswordDlg::SetAccessFilePath(const QString& path)
+void TPasswordDlg::SetAccessFile(const QString& path, uid_t trustedOwner)
 {
     m_accessFilePath = path;
+    m_trustedOwner = trustedOwner;
 }

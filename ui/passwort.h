@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <sys/types.h>
+
 // The access lock in front of the settings: OK only for the configured password.
 class TPasswordDlg : public QDialog
 {
@@ -17,15 +19,13 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
     void ShowAccessDenied();
-    void ShowAccessLocked();
+    void ShowAccessLocked(const QString& reason);
 
-    // The school's password file consulted by OKBtnClick; the configured system file unless changed.
-    void SetAccessFilePath(const QString& path);
+    // The school's password file consulted by OKBtnClick and the user it must belong to; the configured
+    // system file and root unless changed.
+    void SetAccessFile(const QString& path, uid_t trustedOwner);
 
     void reject() override;
-
-    // Longer than any password a school would choose; a paste beyond it is cut off.
-    static constexpr int PasswordMaxLength = 256;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,4 +36,5 @@ private:
 
     Ui::TPasswordDlg ui;
     QString m_accessFilePath;
+    uid_t m_trustedOwner = 0;
 };

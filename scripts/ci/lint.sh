@@ -9,7 +9,7 @@ failures=0
 
 # The project's own C++, found without git (a CI machine need not have it). Templates (*.h.in) hold CMake
 # placeholders that clang-format would split, so they are left out.
-mapfile -t sources < <(find app bench data tests tools trainer ui -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+mapfile -t sources < <(find access app bench data tests tools trainer ui -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 echo "lint: clang-format on ${#sources[@]} files"
 if [ "${#sources[@]}" -eq 0 ]; then
     echo "lint: no C++ sources found"
