@@ -2,7 +2,8 @@
 """What a screen reader gets from the running trainer over AT-SPI.
 
 Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and the program, walks the program's
-accessibility tree, presses buttons through their accessible actions and checks what reaches the focused control.
+accessibility tree, presses buttons through their accessible actions and checks what a screen reader is told: on
+Qt 6.8 and later an announcement event, before that the description of the control that gets the focus.
 Usage: atspi_check.py PATH_TO_TAVESSA
 """
 
@@ -200,19 +201,41 @@ def check_placement(program, display, check):
         stop(process)
 
 
+def toolkit_version(app):
+    try:
+        return tuple(int(part) for part in app.toolkitVersion.split(".")[:2])
+    except (AttributeError, NotImplementedError, ValueError, GLib.Error):
+        return (0, 0)
+
+
 def main(program):
     xvfb, display = start_xvfb()
     app_process = None
     focused = []
+    announced = []
     check = Checker()
 
     def on_focus(event):
         if event.detail1:
             focused.append(event.source)
 
+    def on_announcement(event):
+        announced.append(str(event.any_data))
+
     try:
         pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
         app_process, app = start_program(program, display)
+        announces = toolkit_version(app) >= (6, 8)
+        print("atspi_check: Qt %s, %s" % (".".join(map(str, toolkit_version(app))),
+                                           "announcement events" if announces else "descriptions on focus"))
+
+        def told(target):
+            """What the screen reader was told by the action just done, whose focus went to `target`."""
+            if announces:
+                run_loop(TIMEOUT, lambda: announced)
+                return announced[-1] if announced else None
+            return target.description
 
         if not focus_shown_windows(display):
             raise Failure("no window shown")
@@ -249,6 +272,7 @@ def main(program):
 
         # "neue Formel": the focus goes to "OZ prüfen", which then tells name and formula.
         del focused[:]
+        del announced[:]
         press(new_formula)
         if not run_loop(TIMEOUT, lambda: focused and focused[-1].name == "OZ prüfen"):
             raise Failure("the focus never reached OZ prüfen after neue Formel")
@@ -256,7 +280,7 @@ def main(program):
         name = text_of(tree.named(pyatspi.ROLE_TEXT, "Name"))
         formula = [o.name for o in tree.of_role(pyatspi.ROLE_LABEL) if o.name.startswith("Formel: ")]
         check.equal("formula labels", len(formula), 1)
-        check.equal("told after neue Formel", focused[-1].description, "%s, %s" % (name, formula[0]))
+        check.equal("told after neue Formel", told(focused[-1]), "%s, %s" % (name, formula[0]))
         symbols = formula[0][len("Formel: "):].split()
         for box in tree.of_role(pyatspi.ROLE_COMBO_BOX):
             if box.getState().contains(pyatspi.STATE_SHOWING):
@@ -267,20 +291,22 @@ def main(program):
         # "OZ prüfen" with every box at "??": wrong, and the verdict with its line reaches "neue Formel",
         # which has the focus once the pause is over.
         del focused[:]
+        del announced[:]
         press(check_button)
         if not run_loop(TIMEOUT, lambda: focused and focused[-1].name == "neue Formel"):
             raise Failure("the focus never came back to neue Formel after OZ prüfen")
         lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
         check.true("verdict line in the hint list", lines and lines[-1].endswith("fehlerhaft!"))
-        check.equal("told after OZ prüfen", focused[-1].description, "falsch: " + (lines or [""])[-1])
+        check.equal("told after OZ prüfen", told(focused[-1]), "falsch: " + (lines or [""])[-1])
 
         # "Hilfe anfordern": the button takes the focus and tells the new help line.
         del focused[:]
+        del announced[:]
         press(help_button)
         if not run_loop(TIMEOUT, lambda: focused and focused[-1].name == "Hilfe anfordern"):
             raise Failure("the focus never reached Hilfe anfordern")
         lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
-        check.equal("told after Hilfe anfordern", focused[-1].description, lines[-1])
+        check.equal("told after Hilfe anfordern", told(focused[-1]), lines[-1])
 
         stop(app_process)
         check_placement(program, display, check)
