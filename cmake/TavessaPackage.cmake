@@ -6,19 +6,52 @@ foreach(size 16 22 24 32 48 64 128 256)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME de.tavessa.Tavessa.png)
 endforeach()
 
+# A package is built for the Debian release it is built on: its library dependencies come from that release
+# (Debian 13 renamed Qt's libraries for 64-bit time), so the release goes into the version, 1.0.0-1~deb12 or
+# 1.0.0-1~deb13. A package for 13 is refused by apt on 12 for those dependencies; one for 12 works on 13.
+set(TAVESSA_DEBIAN_RELEASE "" CACHE STRING "Debian release the package is for (default: this machine's)")
+if(NOT TAVESSA_DEBIAN_RELEASE AND EXISTS /etc/os-release)
+    file(STRINGS /etc/os-release _os_version REGEX "^VERSION_ID=")
+    string(REGEX REPLACE "^VERSION_ID=\"?([0-9]+).*" "\\1" _os_version "${_os_version}")
+    set(TAVESSA_DEBIAN_RELEASE ${_os_version})
+endif()
+if(TAVESSA_DEBIAN_RELEASE)
+    set(CPACK_DEBIAN_PACKAGE_RELEASE "1~deb${TAVESSA_DEBIAN_RELEASE}")
+endif()
+# Debian 13 ships the Liberation fonts as fonts-liberation; fonts-liberation2 is only a transitional package there.
+if(TAVESSA_DEBIAN_RELEASE AND TAVESSA_DEBIAN_RELEASE GREATER_EQUAL 13)
+    set(_liberation fonts-liberation)
+else()
+    set(_liberation fonts-liberation2)
+endif()
+
+# The package's changelog is dist/changelog with the Debian revision of this build in its newest entry.
+set(_dist_out ${CMAKE_CURRENT_BINARY_DIR}/dist)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog _changelog)
+if(CPACK_DEBIAN_PACKAGE_RELEASE)
+    string(REPLACE "tavessa (${PROJECT_VERSION})" "tavessa (${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})"
+                   _changelog "${_changelog}")
+    set(_changelog_name changelog.Debian)
+else()
+    set(_changelog_name changelog)
+endif()
+file(CONFIGURE OUTPUT ${_dist_out}/${_changelog_name} CONTENT "${_changelog}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog)
+
 # Debian wants the manual page and the changelog compressed, without a time stamp, so the package is reproducible.
 find_program(TAVESSA_GZIP gzip REQUIRED)
-set(_dist_out ${CMAKE_CURRENT_BINARY_DIR}/dist)
-foreach(file tavessa.1 changelog)
-    add_custom_command(OUTPUT ${_dist_out}/${file}.gz
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${_dist_out}
-        COMMAND ${TAVESSA_GZIP} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/dist/${file} > ${_dist_out}/${file}.gz
-        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/${file}
-        VERBATIM)
-endforeach()
-add_custom_target(tavessa_dist ALL DEPENDS ${_dist_out}/tavessa.1.gz ${_dist_out}/changelog.gz)
+add_custom_command(OUTPUT ${_dist_out}/tavessa.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_dist_out}
+    COMMAND ${TAVESSA_GZIP} -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/dist/tavessa.1 > ${_dist_out}/tavessa.1.gz
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/tavessa.1
+    VERBATIM)
+add_custom_command(OUTPUT ${_dist_out}/${_changelog_name}.gz
+    COMMAND ${TAVESSA_GZIP} -9 -n -c ${_dist_out}/${_changelog_name} > ${_dist_out}/${_changelog_name}.gz
+    DEPENDS ${_dist_out}/${_changelog_name}
+    VERBATIM)
+add_custom_target(tavessa_dist ALL DEPENDS ${_dist_out}/tavessa.1.gz ${_dist_out}/${_changelog_name}.gz)
 install(FILES ${_dist_out}/tavessa.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${_dist_out}/changelog.gz ${CMAKE_CURRENT_SOURCE_DIR}/dist/copyright
+install(FILES ${_dist_out}/${_changelog_name}.gz ${CMAKE_CURRENT_SOURCE_DIR}/dist/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavessa)
 
 set(CPACK_GENERATOR DEB)
@@ -47,5 +80,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Libraries come from the binary; what it loads at run time has to be named: the platform plugins (X11 and
 # Wayland) and the fonts the windows are laid out for. The icons inside the program are PNG, so no SVG support
 # is needed, and the toolkit's German texts are built in, so Qt's translation catalogues are not either.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, ${_liberation}, fonts-dejavu-core")
+# The school's password file is the school's configuration: kept on remove, deleted on purge.
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/postrm.in ${_dist_out}/postrm @ONLY
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_dist_out}/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
