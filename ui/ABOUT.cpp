@@ -3,8 +3,8 @@
 #include "Accessibility.h"
 #include "ControlStyles.h"
 #include "PasswordCheck.h"
-#include "PlatformAdapters.h"
 #include "ProgramIcon.h"
+#include "WindowPlacement.h"
 
 #include <QShowEvent>
 

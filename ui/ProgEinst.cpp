@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "ControlStyles.h"
-#include "PlatformAdapters.h"
+#include "WindowPlacement.h"
 
 #include <QShowEvent>
 

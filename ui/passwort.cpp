@@ -2,8 +2,9 @@
 
 #include "Accessibility.h"
 #include "ControlStyles.h"
+#include "MessageBoxes.h"
 #include "PasswordCheck.h"
-#include "PlatformAdapters.h"
+#include "WindowPlacement.h"
 
 #include <QShowEvent>
 
