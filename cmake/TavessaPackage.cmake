@@ -45,7 +45,7 @@ A teacher unlocks a practice mode with a password; a school sets its own
 password with tavessa --set-password.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Libraries come from the binary; what it loads at run time has to be named: the platform plugins (X11 and
-# Wayland) and the fonts the windows are laid out for. The icons inside the program are PNG, so no SVG support
-# is needed, and the toolkit's German texts are built in, so Qt's translation catalogues are not either.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation2, fonts-dejavu-core")
+# Wayland), Qt's translation catalogues for the toolkit's German texts, and the fonts the windows are laid out
+# for. The icons inside the program are PNG, so no SVG support is needed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-liberation2, fonts-dejavu-core")
 include(CPack)

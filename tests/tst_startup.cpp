@@ -3,16 +3,71 @@
 #include "Startup.h"
 #include "TopLevel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// Reads the texts of one place in the windows.
+using TReadTexts = std::function<QStringList()>;
+Q_DECLARE_METATYPE(TReadTexts)
+
+namespace {
+
+// The menu's entries without the shortcut that follows a tab.
+QStringList EntryTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator() && action->isVisible())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    return texts;
+}
+
+QStringList ContextMenu(QWidget* window, const char* name)
+{
+    QWidget* control = window->findChild<QWidget*>(QLatin1String(name));
+    std::unique_ptr<QMenu> menu;
+    if (auto* field = qobject_cast<QLineEdit*>(control))
+        menu.reset(field->createStandardContextMenu());
+    else if (auto* list = qobject_cast<QPlainTextEdit*>(control))
+        menu.reset(list->createStandardContextMenu());
+    return menu ? EntryTexts(*menu) : QStringList{QStringLiteral("no text control ") + QLatin1String(name)};
+}
+
+// The entries of the menu that a right click on `scrollBar` opens; the menu runs its own event loop.
+QStringList ScrollBarMenu(QScrollBar* scrollBar)
+{
+    QStringList texts;
+    QTimer::singleShot(0, scrollBar, [&texts] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            texts = EntryTexts(*menu);
+            menu->close();
+        }
+    });
+    const QPoint middle = scrollBar->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, scrollBar->mapToGlobal(middle));
+    QApplication::sendEvent(scrollBar, &event);
+    return texts;
+}
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -22,6 +77,7 @@ private slots:
     void initTestCase();
     void windowsCreatedOnce();
     void firstPaintStartsNoThreads();
+    void toolkitTextsAreGerman_data();
     void toolkitTextsAreGerman();
     void applicationFont();
     void fontFamilyChoice_data();
@@ -71,17 +127,65 @@ void TestStartup::firstPaintStartsNoThreads()
     }
 }
 
+void TestStartup::toolkitTextsAreGerman_data()
+{
+    // What the learner meets of the toolkit's own texts: context menus, shortcut key names, message-box
+    // buttons and what a screen reader offers to do with a button.
+    QTest::addColumn<TReadTexts>("read");
+    QTest::addColumn<QStringList>("german");
+
+    QTest::newRow("password field's context menu")
+        << TReadTexts([] { return ContextMenu(TopLevel(QStringLiteral("PasswordDlg")), "Password"); })
+        << QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden",  "&Kopieren",
+                       "Einf&ügen",   "Löschen",           "Alles auswählen"};
+    QTest::newRow("read-only field's context menu")
+        << TReadTexts([] { return ContextMenu(TopLevel(QStringLiteral("MainForm")), "Edit1"); })
+        << QStringList{"&Kopieren", "Alles auswählen"};
+    QTest::newRow("hint list's context menu")
+        << TReadTexts([] { return ContextMenu(TopLevel(QStringLiteral("MainForm")), "Memo1"); })
+        << QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden",  "&Kopieren",
+                       "Einf&ügen",   "Löschen",           "Alles auswählen"};
+    QTest::newRow("hint list's scroll bar menu") << TReadTexts([] {
+        auto* list =
+            TopLevel(QStringLiteral("MainForm"))->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        return ScrollBarMenu(list->verticalScrollBar());
+    }) << QStringList{"Hierher scrollen",
+                      "Anfang",
+                      "Ende",
+                      "Eine Seite nach oben",
+                      "Eine Seite nach unten",
+                      "Nach oben scrollen",
+                      "Nach unten scrollen"};
+    QTest::newRow("key names") << TReadTexts([] {
+        QStringList names;
+        for (const char* keys : {"Ctrl+Shift+Z", "Alt+N", "Del", "Backspace", "Ins", "Space"})
+            names << QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
+        return names;
+    }) << QStringList{"Strg+Umschalt+Z", "Alt+N", "Entf", "Rücktaste", "Einfg", "Leertaste"};
+    QTest::newRow("message box buttons") << TReadTexts([] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("Text"),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QStringList texts;
+        for (QMessageBox::StandardButton button :
+             {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+            texts << box.button(button)->text();
+        return texts;
+    }) << QStringList{"OK", "Abbrechen", "&Ja", "&Nein"};
+    QTest::newRow("screen reader's action on a button") << TReadTexts([] {
+        QWidget* button =
+            TopLevel(QStringLiteral("MainForm"))->findChild<QWidget*>(QStringLiteral("Button2"));
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(button)->actionInterface();
+        const QString press = QAccessibleActionInterface::pressAction();
+        return QStringList{actions->localizedActionName(press), actions->localizedActionDescription(press)};
+    }) << QStringList{"Drücken", "Aktion auslösen"};
+}
+
 void TestStartup::toolkitTextsAreGerman()
 {
-    // The toolkit's own texts (a text field's context menu, standard buttons) are German, from the
-    // program's own table (tst_toolkittexts holds every one against Qt's catalogue); the catalogue itself,
-    // some 200 KB, is not loaded.
-    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        QSKIP("no /proc/self/maps here");
-    QVERIFY(!maps.readAll().contains("/translations/"));
+    QFETCH(TReadTexts, read);
+    QFETCH(QStringList, german);
+    QCOMPARE(read(), german);
 }
 
 void TestStartup::applicationFont()

@@ -4,7 +4,7 @@
 #include "ProgEinst.h"
 #include "ProgramIcon.h"
 #include "SDIMAIN.h"
-#include "ToolkitTexts.h"
+#include "ToolkitTranslation.h"
 #include "passwort.h"
 #include "trainer/TrainerState.h"
 
@@ -19,12 +19,6 @@ static void InitResources()
 }
 
 namespace {
-
-void InstallGermanTranslations()
-{
-    // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
-    QCoreApplication::installTranslator(new TToolkitTexts(qApp));
-}
 
 void SetApplicationFont()
 {
@@ -78,7 +72,8 @@ void StartApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Tavessa"));
     InitResources();
     QApplication::setWindowIcon(ProgramIcon());
-    InstallGermanTranslations();
+    // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
+    InstallToolkitTranslation(qApp);
     SetApplicationFont();
 
     TApplicationWindows* windows = CreateApplicationWindows().release();
