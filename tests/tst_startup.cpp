@@ -240,8 +240,8 @@ void TestStartup::iconSizes_data()
 {
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<QSize>("given");
-    QTest::newRow("drawn size") << QSize(32, 32) << QSize(32, 32);
-    QTest::newRow("smallest") << QSize(16, 16) << QSize(16, 16);
+    for (const int side : {16, 22, 24, 32, 48, 64})
+        QTest::addRow("drawn %d", side) << QSize(side, side) << QSize(side, side);
     QTest::newRow("between two sizes, scaled down") << QSize(20, 20) << QSize(20, 20);
     QTest::newRow("not square") << QSize(48, 30) << QSize(30, 30);
     QTest::newRow("largest") << QSize(64, 64) << QSize(64, 64);
@@ -251,7 +251,8 @@ void TestStartup::iconSizes_data()
 
 void TestStartup::iconSizes()
 {
-    // The window icon decodes its PNG sizes on demand; whatever size is asked for, the picture fits it.
+    // The window icon offers the sizes drawn for it, each exactly as drawn; whatever other size is asked for,
+    // the picture fits it.
     QFETCH(QSize, asked);
     QFETCH(QSize, given);
     const QIcon icon = QApplication::windowIcon();
@@ -264,6 +265,10 @@ void TestStartup::iconSizes()
         // Drawn, not blank: the icon's centre is opaque.
         const QImage image = picture.toImage();
         QCOMPARE(qAlpha(image.pixel(given.width() / 2, given.height() / 2)), 255);
+        const QImage drawn(QStringLiteral(":/icons/tavessa-%1.png").arg(given.width()));
+        if (given == asked && !drawn.isNull())
+            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 

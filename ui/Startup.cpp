@@ -2,7 +2,6 @@
 
 #include "ABOUT.h"
 #include "ProgEinst.h"
-#include "ProgramIcon.h"
 #include "SDIMAIN.h"
 #include "ToolkitTranslation.h"
 #include "passwort.h"
@@ -10,6 +9,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 
 // Outside the anonymous namespace: the macro declares the resource's initialiser in the enclosing one.
 static void InitResources()
@@ -19,6 +19,15 @@ static void InitResources()
 }
 
 namespace {
+
+// The program's icon in the sizes a desktop shows a window's icon; the larger ones go to the icon theme.
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/tavessa-%1.png").arg(side), QSize(side, side));
+    return icon;
+}
 
 void SetApplicationFont()
 {
