@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -76,7 +75,6 @@ class TestStartup : public QObject
 private slots:
     void initTestCase();
     void windowsCreatedOnce();
-    void firstPaintStartsNoThreads();
     void toolkitTextsAreGerman_data();
     void toolkitTextsAreGerman();
     void applicationFont();
@@ -111,20 +109,6 @@ void TestStartup::windowsCreatedOnce()
              QStringLiteral("Kaliumpermanganat      (Beispiel)"));
     QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget() : main->focusWidget(),
              main->findChild<QWidget*>(QStringLiteral("Button2")));
-}
-
-void TestStartup::firstPaintStartsNoThreads()
-{
-    // Painting the first screen needs no worker threads: the raster engine starts its pool for a tall
-    // gradient, which the hint list's scroll bar avoids by drawing in bands.
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    if (!tasks.exists())
-        QSKIP("no /proc/self/task here");
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        if (name.open(QIODevice::ReadOnly))
-            QVERIFY2(!name.readAll().startsWith("Thread (pooled)"), "a pooled thread runs");
-    }
 }
 
 void TestStartup::toolkitTextsAreGerman_data()

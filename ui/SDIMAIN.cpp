@@ -17,7 +17,6 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QScrollBar>
 
 #include <array>
 
@@ -113,7 +112,6 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
             SetTextColour(field, QPalette::Base, palette().color(QPalette::Midlight));
     }
     SetTextColour(ui.Memo1, QPalette::Base, palette().color(QPalette::Midlight));
-    ui.Memo1->verticalScrollBar()->setStyle(new TBandedScrollBarStyle(this));
     for (QLineEdit* field : {ui.Edit11, ui.Edit12}) {
         SetTextColour(field, QPalette::Base, InactiveCaption);
         SetTextColour(field, QPalette::Text, Qt::white);
