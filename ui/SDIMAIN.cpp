@@ -11,6 +11,7 @@
 #include "trainer/Calculation.h"
 #include "trainer/FormulaDisplay.h"
 #include "trainer/Hints.h"
+#include "trainer/Modes.h"
 #include "trainer/Notation.h"
 
 #include <QGuiApplication>
@@ -211,7 +212,8 @@ void TMainForm::Button2Click()
     ShowFormula();
     BuildHints(m_state);
     ShowStatistics();
-    QPushButton* next = m_state.Settings.OnlyCheck == 1 ? ui.Button1 : ui.Button4;
+    QPushButton* next =
+        ButtonAfterNewFormula(m_state.Settings) == TNextButton::CheckAnswers ? ui.Button1 : ui.Button4;
     Announce(next, ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
     next->setFocus();
 }
@@ -263,7 +265,7 @@ void TMainForm::Button4Click()
 // "Rechnung anzeigen"
 void TMainForm::CheckBox1Click()
 {
-    if (ui.CheckBox1->isChecked() && m_state.Settings.OnlyCheck != 1)
+    if (TickShowsCalculation(m_state.Settings, ui.CheckBox1->isChecked()))
         ShowCalculation();
 }
 
@@ -315,14 +317,13 @@ void TMainForm::Label41Click()
 void TMainForm::ApplySettings()
 {
     const TAnswers kept = Answers();
-    const bool onlyCheck = m_state.Settings.OnlyCheck == 1;
-    // The hint list and the six statistics pairs belong to checking-only mode.
-    const std::initializer_list<QWidget*> checkingOnly = {
+    const TModeControls mode = ModeControls(m_state.Settings);
+    const std::initializer_list<QWidget*> hintsAndStatistics = {
         ui.Label15, ui.Memo1,  ui.Label4, ui.Edit2,  ui.Label5, ui.Edit3,   ui.Label6,
         ui.Edit4,   ui.Label8, ui.Edit5,  ui.Label9, ui.Edit6,  ui.Label10, ui.Edit7};
-    for (QWidget* control : checkingOnly)
-        control->setVisible(onlyCheck);
-    SetShowAnswersEnabled(!onlyCheck);
+    for (QWidget* control : hintsAndStatistics)
+        control->setVisible(mode.HintsAndStatisticsShown);
+    SetShowAnswersEnabled(mode.ShowAnswersEnabled);
     ApplySettingsToCounters(m_state);
 
     m_ozChoiceList = FillOzChoiceList(m_state.Settings);
