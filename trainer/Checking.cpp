@@ -2,6 +2,13 @@
 
 #include "Notation.h"
 
+std::optional<QString> ReminderBeforeCheck(const TrainerState& state)
+{
+    if (!state.OzShown)
+        return std::nullopt;
+    return QString::fromUtf8(OzJustShownMessage);
+}
+
 TCheckResult CheckAnswers(TrainerState& state, const TAnswers& answers)
 {
     const TStatisticsCounters before = state.Counters;

@@ -221,8 +221,8 @@ void TMainForm::Button2Click()
 // "OZ prüfen"
 void TMainForm::Button1Click()
 {
-    if (m_state.OzShown)
-        ShowInformation(this, QString::fromUtf8(OzJustShownMessage));
+    if (const std::optional<QString> reminder = ReminderBeforeCheck(m_state))
+        ShowInformation(this, *reminder);
     const TCheckResult result = CheckAnswers(m_state, Answers());
     SetVerdict(result.Verdict(), result.Right() ? Green : Red);
     ShowStatistics();
@@ -253,10 +253,9 @@ void TMainForm::Button3Click()
 // "OZ anzeigen"
 void TMainForm::Button4Click()
 {
-    if (m_state.Settings.OnlyCheck == 0) {
-        ShowCorrectOz();
+    // The calculation row follows the answers, when the mode lets them be shown.
+    if (ShowCorrectOz())
         ShowCalculation();
-    }
     ShowStatistics();
     MarkOzShown(m_state);
     ui.Button2->setFocus();
@@ -417,10 +416,12 @@ void TMainForm::ShowCalculation()
         ShowError(this, row.MismatchMessage);
 }
 
-void TMainForm::ShowCorrectOz()
+bool TMainForm::ShowCorrectOz()
 {
-    if (const std::optional<TAnswers> answers = ::ShowCorrectOz(m_state))
+    const std::optional<TAnswers> answers = ::ShowCorrectOz(m_state);
+    if (answers)
         SetAnswers(*answers);
+    return answers.has_value();
 }
 
 QString TMainForm::ReportCheckResult(std::uint16_t mask)
