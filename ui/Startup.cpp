@@ -47,8 +47,7 @@ QString ChooseFontFamily(const QStringList& installed)
     // on every Debian system. The first one installed becomes the only family: a list of families would
     // make the toolkit sort every installed font for each weight and slant at start-up, while with one the
     // fallback fonts are looked up only when a character is missing. The installed names are compared as
-    // they are: asking fontconfig to resolve aliases first would cost a whole substitution pass, some 1 % of
-    // start-up.
+    // they are: asking fontconfig to resolve aliases first would cost a whole substitution pass at start-up.
     static const char* const Preferred[] = {"Liberation Sans", "Arimo", "DejaVu Sans"};
     for (const char* family : Preferred) {
         if (installed.contains(QLatin1String(family), Qt::CaseInsensitive))
