@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ProgramInfo.h"
+#include "ToolkitTranslation.h"
 #include "access/AccessFile.h"
 #include "access/PasswordRecord.h"
 #include "access/PasswordRules.h"
@@ -9,8 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <csignal>
 #include <termios.h>
@@ -243,7 +242,7 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     std::optional<int> exitCode;
     {
         const QCoreApplication application(argc, argv);
-        InstallToolkitTranslation();
+        InstallToolkitTranslation(QCoreApplication::instance());
         QFile input;
         QFile output;
         QFile errors;
@@ -261,15 +260,4 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
         exitCode = RunCommandLine(QCoreApplication::arguments(), context);
     }
     return exitCode;
-}
-
-bool InstallToolkitTranslation()
-{
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
-        QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
 }

@@ -31,6 +31,3 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
 // RunCommandLine for this process: its arguments, standard input and output, its user and the configured
 // password file. Needs no display and creates no window.
 std::optional<int> HandleCommandLine(int argc, char* argv[]);
-
-// Loads the toolkit's German texts into the running application; false when the catalogue is not installed.
-bool InstallToolkitTranslation();

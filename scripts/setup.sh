@@ -18,7 +18,7 @@ packages=(
     g++ cmake ninja-build                  # compiler and build
     qt6-base-dev qt6-base-dev-tools        # Qt Core/Gui/Widgets/Test, moc and uic
     libsodium-dev pkg-config               # the settings password: Argon2id hashes
-    qt6-translations-l10n                  # tests: Qt's German catalogue, to hold the built-in texts against
+    qt6-translations-l10n                  # Qt's German catalogue for the toolkit's texts
     fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server
     xdotool                                # the queued-input test sends real X input with it

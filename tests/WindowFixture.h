@@ -27,13 +27,41 @@ template <typename Control> Control* Find(QWidget* window, const char* name)
     return control;
 }
 
+namespace WindowFixtureDetail {
+
+inline QString ClassName(const QWidget* window)
+{
+    return QString::fromLatin1(window->metaObject()->className());
+}
+
+// Closes a window that is still open, so that its exec() returns.
+inline void CloseIfOpen(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+// Fails the running test once for each window named in `windows`.
+inline void FailFor(const QStringList& windows, const char* what)
+{
+    for (const QString& window : windows)
+        QTest::qFail(qPrintable(window + QLatin1Char(' ') + QLatin1String(what)), __FILE__, __LINE__);
+}
+
+} // namespace WindowFixtureDetail
+
 // Handles the next modal window of class `className` (any class when it is null) from inside that window's
 // own event loop: `handle` gets it once it is the active modal widget. A handler only records what it sees
-// and acts as the learner would; the test asserts after exec() has returned. Whatever `handle` did, a window
-// still open afterwards is closed, so its exec() always returns. A modal window that no handler takes and
-// that stays active for StuckMs is closed too and named in Unexpected(), so a wrong or surplus window fails
-// the test instead of hanging it. Polling stops when the handler goes out of scope, so a window that never
-// came cannot reach a later test.
+// and acts as the learner would; the test asserts after exec() has returned. A window that `handle` leaves
+// open is a fault of the program (or of the test): the test fails for it, and the window is closed so that
+// its exec() returns. A modal window that no handler takes and that stays active for StuckMs fails the test
+// and is closed too, so a wrong or surplus window fails the test instead of hanging it. Polling stops when
+// the handler goes out of scope, so a window that never came cannot reach a later test; the failures are
+// reported then.
 class TModalHandler : public QObject
 {
 public:
@@ -46,20 +74,15 @@ public:
         m_timer.start(10);
     }
 
-    int Handled() const { return m_handled; }
-    const QStringList& Unexpected() const { return m_unexpected; }
-
-private:
-    static void CloseIfOpen(QWidget* window)
+    ~TModalHandler() override
     {
-        if (!window || !window->isVisible())
-            return;
-        if (auto* dialog = qobject_cast<QDialog*>(window))
-            dialog->reject();
-        else
-            window->close();
+        WindowFixtureDetail::FailFor(m_leftOpen, "was still open after its handler");
+        WindowFixtureDetail::FailFor(m_unexpected, "stayed open while the handler waited for another window");
     }
 
+    int Handled() const { return m_handled; }
+
+private:
     void Poll()
     {
         QPointer<QWidget> modal = QApplication::activeModalWidget();
@@ -71,15 +94,18 @@ private:
             m_timer.stop();
             ++m_handled;
             m_handle(modal);
-            CloseIfOpen(modal);
+            if (modal && modal->isVisible()) {
+                m_leftOpen << WindowFixtureDetail::ClassName(modal);
+                WindowFixtureDetail::CloseIfOpen(modal);
+            }
             return;
         }
         if (modal != m_stuck) {
             m_stuck = modal;
             m_stuckSince.start();
         } else if (m_stuckSince.elapsed() > StuckMs) {
-            m_unexpected << QString::fromLatin1(modal->metaObject()->className());
-            CloseIfOpen(modal);
+            m_unexpected << WindowFixtureDetail::ClassName(modal);
+            WindowFixtureDetail::CloseIfOpen(modal);
         }
     }
 
@@ -89,12 +115,13 @@ private:
     int m_handled = 0;
     QPointer<QWidget> m_stuck;
     QElapsedTimer m_stuckSince;
+    QStringList m_leftOpen;
     QStringList m_unexpected;
 };
 
-// For the whole of a test: closes a modal window that no handler takes once it has stayed active for
-// TModalHandler::StuckMs, and names it in Closed(), so that a test that forgot a handler fails instead of
-// hanging.
+// For the whole of a test: a modal window that no handler takes and that stays active for
+// TModalHandler::StuckMs fails the test and is closed, so that a test that forgot a handler fails instead of
+// hanging. The failures are reported when the guard goes, at the latest in the test's cleanup().
 class TModalGuard : public QObject
 {
 public:
@@ -106,17 +133,17 @@ public:
                 m_stuck = modal;
                 m_stuckSince.start();
             } else if (modal && m_stuckSince.elapsed() > TModalHandler::StuckMs) {
-                m_closed << QString::fromLatin1(modal->metaObject()->className());
-                if (auto* dialog = qobject_cast<QDialog*>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
+                m_closed << WindowFixtureDetail::ClassName(modal);
+                WindowFixtureDetail::CloseIfOpen(modal);
             }
         });
         m_timer.start(50);
     }
 
-    const QStringList& Closed() const { return m_closed; }
+    ~TModalGuard() override
+    {
+        WindowFixtureDetail::FailFor(m_closed, "stayed open with no handler to take it");
+    }
 
 private:
     QTimer m_timer;

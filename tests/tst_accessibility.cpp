@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "trainer/FormulaDisplay.h"
 #include "ui/Accessibility.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAccessible>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 // Judging answers, counting checks and the verdict lines.
 #include "TrainerFixture.h"
 #include "trainer/Checking.h"
+#include "trainer/FormulaDisplay.h"
 #include "trainer/Notation.h"
 
 #include <QtTest>
@@ -27,6 +28,8 @@ private slots:
     void reportLines_data();
     void reportLines();
     void statistics();
+    void reminderAfterShownAnswers_data();
+    void reminderAfterShownAnswers();
 };
 
 void TestChecking::judging_data()
@@ -190,6 +193,55 @@ void TestChecking::statistics()
 
     state.Settings.OnlyCheck = 0;
     QVERIFY(!ShowStatistics(state).has_value());
+}
+
+// Steps of a session: "show" ("OZ anzeigen"), "check", "change" (the learner changes a box), "new" ("neue
+// Formel") and "start" (the main window's creation). After each step: does the next check remind?
+void TestChecking::reminderAfterShownAnswers_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<bool>>("reminds");
+
+    QTest::newRow("nothing shown") << QStringList{"check", "change"} << QList<bool>{false, false};
+    QTest::newRow("shown, then checked once")
+        << QStringList{"show", "check", "check"} << QList<bool>{true, false, false};
+    QTest::newRow("a changed answer still reminds")
+        << QStringList{"show", "change", "check"} << QList<bool>{true, true, false};
+    QTest::newRow("a new formula forgets") << QStringList{"show", "new"} << QList<bool>{true, false};
+    QTest::newRow("shown again after a check")
+        << QStringList{"show", "check", "show"} << QList<bool>{true, false, true};
+    QTest::newRow("a new start forgets") << QStringList{"show", "start"} << QList<bool>{true, false};
+}
+
+void TestChecking::reminderAfterShownAnswers()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<bool>, reminds);
+    QCOMPARE(steps.size(), reminds.size());
+
+    TrainerState state = StateWith(SlotNamed(QStringLiteral("Kaliumpermanganat")), false);
+    QVERIFY(!ReminderBeforeCheck(state));
+    for (int i = 0; i < steps.size(); ++i) {
+        const QString& step = steps.at(i);
+        if (step == QLatin1String("show"))
+            MarkOzShown(state);
+        else if (step == QLatin1String("check"))
+            CheckAnswers(state, AnswersOf({"+1", "+7", "-2"}));
+        else if (step == QLatin1String("change"))
+            AnswerChanged(state);
+        else if (step == QLatin1String("new"))
+            NewFormula(state);
+        else
+            ResetForStart(state);
+        const std::optional<QString> reminder = ReminderBeforeCheck(state);
+        QVERIFY2(reminder.has_value() == reminds.at(i),
+                 qPrintable(QStringLiteral("after step %1").arg(i + 1)));
+        if (reminder) {
+            QCOMPARE(*reminder,
+                     QStringLiteral("Was soll denn das???\r\rDie Oxidationszahlen wurden doch gerade "
+                                    "vom Programm angezeigt!"));
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestChecking)

@@ -1,5 +1,6 @@
 // The options that need no window: --help, --version, --set-password [--password-stdin].
 #include "ProgramInfo.h"
+#include "ToolkitTranslation.h"
 #include "access/AccessFile.h"
 #include "access/PasswordRecord.h"
 #include "app/CommandLine.h"
@@ -84,7 +85,7 @@ private:
 void TestCommandLine::initTestCase()
 {
     // The usage line and the options' list come from the toolkit's German catalogue, as in the program.
-    QVERIFY(InstallToolkitTranslation());
+    QVERIFY(InstallToolkitTranslation(QCoreApplication::instance()));
     const std::optional<QByteArray> old = HashPassword(QStringLiteral("altes Passwort"));
     QVERIFY(old);
     m_oldLine = *old + '\n';

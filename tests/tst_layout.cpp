@@ -1,6 +1,5 @@
 // Every text of every window stays inside its control and every control inside its container's frame, in the
 // fonts the program really uses (the application font is set by the real start-up).
-#include "ControlStyles.h"
 #include "Startup.h"
 #include "TopLevel.h"
 
@@ -12,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
@@ -59,8 +57,6 @@ private slots:
     void textsStayInsideTheirFrames_data();
     void textsStayInsideTheirFrames();
     void answerRowsAre16PxHigh();
-    void bandedScrollBarLooksAsOnePiece_data();
-    void bandedScrollBarLooksAsOnePiece();
 };
 
 void TestLayout::initTestCase()
@@ -132,48 +128,6 @@ void TestLayout::answerRowsAre16PxHigh()
             QCOMPARE(box->view()->visualRect(box->model()->index(row, 0)).height(), 16);
         box->hidePopup();
     }
-}
-
-void TestLayout::bandedScrollBarLooksAsOnePiece_data()
-{
-    QTest::addColumn<int>("height");
-    QTest::addColumn<int>("value");
-    QTest::addColumn<bool>("hovered");
-    QTest::newRow("lower than a band") << 40 << 0 << false;
-    QTest::newRow("one band") << TBandedScrollBarStyle::BandRows << 5 << false;
-    QTest::newRow("one band and a row") << TBandedScrollBarStyle::BandRows + 1 << 5 << false;
-    QTest::newRow("hint list, top") << 119 << 0 << false;
-    QTest::newRow("hint list, middle") << 119 << 5 << false;
-    QTest::newRow("hint list, bottom, under the mouse") << 119 << 10 << true;
-    QTest::newRow("four bands and more") << 300 << 7 << false;
-}
-
-void TestLayout::bandedScrollBarLooksAsOnePiece()
-{
-    // The hint list's scroll bar is drawn in bands (no worker threads for its gradient); it must look exactly
-    // as the style draws it in one piece, wherever its handle stands and whatever its height.
-    QFETCH(int, height);
-    QFETCH(int, value);
-    QFETCH(bool, hovered);
-    const auto draw = [&](QStyle* style) {
-        QScrollBar bar(Qt::Vertical);
-        if (style) {
-            style->setParent(&bar);
-            bar.setStyle(style);
-        }
-        bar.setRange(0, 10);
-        bar.setPageStep(3);
-        bar.setValue(value);
-        bar.resize(14, height);
-        bar.setAttribute(Qt::WA_UnderMouse, hovered);
-        QImage picture(bar.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::magenta);
-        bar.render(&picture);
-        return picture;
-    };
-    const QImage whole = draw(nullptr);
-    const QImage banded = draw(new TBandedScrollBarStyle(nullptr));
-    QCOMPARE(banded, whole);
 }
 
 QTEST_MAIN(TestLayout)

@@ -21,7 +21,7 @@
 namespace {
 
 // Long enough for xdotool to start and send everything while the pause lasts, also on a busy machine under
-// the sanitizers (it takes about a third of a second there).
+// the sanitizers, where starting it is slowest.
 constexpr int PauseMs = 1000;
 
 struct THandledEvent

@@ -3,16 +3,70 @@
 #include "Startup.h"
 #include "TopLevel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
-#include <QDir>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+
+// Reads the texts of one place in the windows.
+using TReadTexts = std::function<QStringList()>;
+Q_DECLARE_METATYPE(TReadTexts)
+
+namespace {
+
+// The menu's entries without the shortcut that follows a tab.
+QStringList EntryTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator() && action->isVisible())
+            texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    }
+    return texts;
+}
+
+QStringList ContextMenu(QWidget* window, const char* name)
+{
+    QWidget* control = window->findChild<QWidget*>(QLatin1String(name));
+    std::unique_ptr<QMenu> menu;
+    if (auto* field = qobject_cast<QLineEdit*>(control))
+        menu.reset(field->createStandardContextMenu());
+    else if (auto* list = qobject_cast<QPlainTextEdit*>(control))
+        menu.reset(list->createStandardContextMenu());
+    return menu ? EntryTexts(*menu) : QStringList{QStringLiteral("no text control ") + QLatin1String(name)};
+}
+
+// The entries of the menu that a right click on `scrollBar` opens; the menu runs its own event loop.
+QStringList ScrollBarMenu(QScrollBar* scrollBar)
+{
+    QStringList texts;
+    QTimer::singleShot(0, scrollBar, [&texts] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            texts = EntryTexts(*menu);
+            menu->close();
+        }
+    });
+    const QPoint middle = scrollBar->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, scrollBar->mapToGlobal(middle));
+    QApplication::sendEvent(scrollBar, &event);
+    return texts;
+}
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -21,7 +75,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase();
     void windowsCreatedOnce();
-    void firstPaintStartsNoThreads();
+    void toolkitTextsAreGerman_data();
     void toolkitTextsAreGerman();
     void applicationFont();
     void fontFamilyChoice_data();
@@ -57,31 +111,65 @@ void TestStartup::windowsCreatedOnce()
              main->findChild<QWidget*>(QStringLiteral("Button2")));
 }
 
-void TestStartup::firstPaintStartsNoThreads()
+void TestStartup::toolkitTextsAreGerman_data()
 {
-    // Painting the first screen needs no worker threads: the raster engine starts its pool for a tall
-    // gradient, which the hint list's scroll bar avoids by drawing in bands.
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    if (!tasks.exists())
-        QSKIP("no /proc/self/task here");
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
-        if (name.open(QIODevice::ReadOnly))
-            QVERIFY2(!name.readAll().startsWith("Thread (pooled)"), "a pooled thread runs");
-    }
+    // What the learner meets of the toolkit's own texts: context menus, shortcut key names, message-box
+    // buttons and what a screen reader offers to do with a button.
+    QTest::addColumn<TReadTexts>("read");
+    QTest::addColumn<QStringList>("german");
+
+    QTest::newRow("password field's context menu")
+        << TReadTexts([] { return ContextMenu(TopLevel(QStringLiteral("PasswordDlg")), "Password"); })
+        << QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden",  "&Kopieren",
+                       "Einf&ügen",   "Löschen",           "Alles auswählen"};
+    QTest::newRow("read-only field's context menu")
+        << TReadTexts([] { return ContextMenu(TopLevel(QStringLiteral("MainForm")), "Edit1"); })
+        << QStringList{"&Kopieren", "Alles auswählen"};
+    QTest::newRow("hint list's context menu")
+        << TReadTexts([] { return ContextMenu(TopLevel(QStringLiteral("MainForm")), "Memo1"); })
+        << QStringList{"&Rückgängig", "Wieder&herstellen", "&Ausschneiden",  "&Kopieren",
+                       "Einf&ügen",   "Löschen",           "Alles auswählen"};
+    QTest::newRow("hint list's scroll bar menu") << TReadTexts([] {
+        auto* list =
+            TopLevel(QStringLiteral("MainForm"))->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        return ScrollBarMenu(list->verticalScrollBar());
+    }) << QStringList{"Hierher scrollen",
+                      "Anfang",
+                      "Ende",
+                      "Eine Seite nach oben",
+                      "Eine Seite nach unten",
+                      "Nach oben scrollen",
+                      "Nach unten scrollen"};
+    QTest::newRow("key names") << TReadTexts([] {
+        QStringList names;
+        for (const char* keys : {"Ctrl+Shift+Z", "Alt+N", "Del", "Backspace", "Ins", "Space"})
+            names << QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText);
+        return names;
+    }) << QStringList{"Strg+Umschalt+Z", "Alt+N", "Entf", "Rücktaste", "Einfg", "Leertaste"};
+    QTest::newRow("message box buttons") << TReadTexts([] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Frage"), QStringLiteral("Text"),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        QStringList texts;
+        for (QMessageBox::StandardButton button :
+             {QMessageBox::Ok, QMessageBox::Cancel, QMessageBox::Yes, QMessageBox::No})
+            texts << box.button(button)->text();
+        return texts;
+    }) << QStringList{"OK", "Abbrechen", "&Ja", "&Nein"};
+    QTest::newRow("screen reader's action on a button") << TReadTexts([] {
+        QWidget* button =
+            TopLevel(QStringLiteral("MainForm"))->findChild<QWidget*>(QStringLiteral("Button2"));
+        QAccessibleActionInterface* actions =
+            QAccessible::queryAccessibleInterface(button)->actionInterface();
+        const QString press = QAccessibleActionInterface::pressAction();
+        return QStringList{actions->localizedActionName(press), actions->localizedActionDescription(press)};
+    }) << QStringList{"Drücken", "Aktion auslösen"};
 }
 
 void TestStartup::toolkitTextsAreGerman()
 {
-    // The toolkit's own texts (a text field's context menu, standard buttons) are German, from the
-    // program's own table (tst_toolkittexts holds every one against Qt's catalogue); the catalogue itself,
-    // some 200 KB, is not loaded.
-    QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Rückgängig"));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        QSKIP("no /proc/self/maps here");
-    QVERIFY(!maps.readAll().contains("/translations/"));
+    QFETCH(TReadTexts, read);
+    QFETCH(QStringList, german);
+    QCOMPARE(read(), german);
 }
 
 void TestStartup::applicationFont()
@@ -136,8 +224,8 @@ void TestStartup::iconSizes_data()
 {
     QTest::addColumn<QSize>("asked");
     QTest::addColumn<QSize>("given");
-    QTest::newRow("drawn size") << QSize(32, 32) << QSize(32, 32);
-    QTest::newRow("smallest") << QSize(16, 16) << QSize(16, 16);
+    for (const int side : {16, 22, 24, 32, 48, 64})
+        QTest::addRow("drawn %d", side) << QSize(side, side) << QSize(side, side);
     QTest::newRow("between two sizes, scaled down") << QSize(20, 20) << QSize(20, 20);
     QTest::newRow("not square") << QSize(48, 30) << QSize(30, 30);
     QTest::newRow("largest") << QSize(64, 64) << QSize(64, 64);
@@ -147,7 +235,8 @@ void TestStartup::iconSizes_data()
 
 void TestStartup::iconSizes()
 {
-    // The window icon decodes its PNG sizes on demand; whatever size is asked for, the picture fits it.
+    // The window icon offers the sizes drawn for it, each exactly as drawn; whatever other size is asked for,
+    // the picture fits it.
     QFETCH(QSize, asked);
     QFETCH(QSize, given);
     const QIcon icon = QApplication::windowIcon();
@@ -160,6 +249,10 @@ void TestStartup::iconSizes()
         // Drawn, not blank: the icon's centre is opaque.
         const QImage image = picture.toImage();
         QCOMPARE(qAlpha(image.pixel(given.width() / 2, given.height() / 2)), 255);
+        const QImage drawn(QStringLiteral(":/icons/tavessa-%1.png").arg(given.width()));
+        if (given == asked && !drawn.isNull())
+            QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
 

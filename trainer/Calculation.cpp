@@ -11,7 +11,7 @@ TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswers
     row.Built = true;
     state.TotalCharge = 0;
     const TCompoundEntry& entry = state.Current();
-    const bool practice = state.Settings.OnlyCheck != 1;
+    const bool practice = !CheckingOnly(state.Settings);
 
     if (GroupCaseOf(entry) == GroupCase::NegativeMultiplier) {
         // No terms and no check: only the outer charge stands after the "=".
@@ -68,7 +68,7 @@ TAnswers RightAnswers(const TrainerState& state)
 
 std::optional<TAnswers> ShowCorrectOz(const TrainerState& state)
 {
-    if (state.Settings.OnlyCheck == 1)
+    if (CheckingOnly(state.Settings))
         return std::nullopt;
     return RightAnswers(state);
 }

@@ -2,6 +2,13 @@
 
 #include "Notation.h"
 
+std::optional<QString> ReminderBeforeCheck(const TrainerState& state)
+{
+    if (!state.OzShown)
+        return std::nullopt;
+    return QString::fromUtf8(OzJustShownMessage);
+}
+
 TCheckResult CheckAnswers(TrainerState& state, const TAnswers& answers)
 {
     const TStatisticsCounters before = state.Counters;
@@ -19,7 +26,7 @@ TCheckResult CheckAnswers(TrainerState& state, const TAnswers& answers)
     for (std::size_t constituent = 3; constituent-- > 0;) {
         if (!present[constituent])
             continue;
-        if (state.Settings.OnlyCheck == 1)
+        if (CheckingOnly(state.Settings))
             ++counters.CheckedOz;
         const QString& text = answers[constituent];
         const bool right = text != QLatin1String(NoAnswer) && ParseOz(text) == rightAnswers[constituent];
@@ -76,7 +83,7 @@ QString ReportCheckResult(const TrainerState& state, std::uint16_t mask)
 
 std::optional<std::array<QString, 7>> ShowStatistics(const TrainerState& state)
 {
-    if (state.Settings.OnlyCheck != 1)
+    if (!CheckingOnly(state.Settings))
         return std::nullopt;
     const TStatisticsCounters& c = state.Counters;
     return std::array<QString, 7>{QString::number(c.CheckedFormulas), QString::number(c.CheckedOz),

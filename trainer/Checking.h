@@ -20,6 +20,10 @@ struct TCheckResult
     QString Verdict() const { return Right() ? QStringLiteral("richtig") : QStringLiteral("falsch"); }
 };
 
+// What "OZ prüfen" shows before it checks: a reminder when "OZ anzeigen" has put the right answers into the
+// boxes since the last check or new formula, else nothing. The check goes on either way.
+std::optional<QString> ReminderBeforeCheck(const TrainerState& state);
+
 // The check of "OZ prüfen" after the reminder message: judges the answers of the constituents present, counts
 // the result and puts the six counters back when the check must not count (worked example, or the same
 // answers checked before).

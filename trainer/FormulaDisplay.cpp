@@ -83,7 +83,7 @@ TFormulaView ShowFormula(TrainerState& state)
     }
     view.Open1 = Text(r.Open1);
 
-    if (state.Settings.OnlyCheck == 1 && state.CurrentCompound != 0)
+    if (CheckingOnly(state.Settings) && state.CurrentCompound != 0)
         ++state.Counters.CheckedFormulas;
     return view;
 }

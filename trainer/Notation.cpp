@@ -20,7 +20,7 @@ constexpr std::int32_t ValueOfEntry(int entry)
 
 QStringList FillOzChoiceList(const TTrainerSettings& settings)
 {
-    const auto& choices = settings.RomanNumerals == 1 ? RomanChoices : ArabicChoices;
+    const auto& choices = RomanNotation(settings) ? RomanChoices : ArabicChoices;
     QStringList list;
     list.reserve(OzChoiceCount);
     for (const char* choice : choices)
@@ -40,7 +40,7 @@ QString FormatOzArabic(std::int32_t oz)
 
 QString FormatOz(std::int32_t oz, const TTrainerSettings& settings)
 {
-    if (settings.RomanNumerals == 1) {
+    if (RomanNotation(settings)) {
         if (oz < -7 || oz > 7)
             return QStringLiteral("??");
         return QString::fromLatin1(RomanChoices[static_cast<std::size_t>(8 - oz)]);

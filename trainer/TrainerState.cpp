@@ -9,6 +9,16 @@ void SetDefaultSettings(TTrainerSettings& settings)
     settings.RomanNumerals = 0;
 }
 
+bool CheckingOnly(const TTrainerSettings& settings)
+{
+    return settings.OnlyCheck == 1;
+}
+
+bool RomanNotation(const TTrainerSettings& settings)
+{
+    return settings.RomanNumerals == 1;
+}
+
 bool TStatisticsCounters::operator==(const TStatisticsCounters& other) const
 {
     return CheckedFormulas == other.CheckedFormulas && CheckedOz == other.CheckedOz &&
@@ -41,6 +51,6 @@ void ResetForStart(TrainerState& state)
 
 void ApplySettingsToCounters(TrainerState& state)
 {
-    if (state.Settings.OnlyCheck != 1)
+    if (!CheckingOnly(state.Settings))
         state.Counters = TStatisticsCounters{};
 }

@@ -9,13 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 
-// The three settings. All readers test OnlyCheck and RomanNumerals for equality with 1.
+// The three settings. OnlyCheck and RomanNumerals are read through CheckingOnly and RomanNotation.
 struct TTrainerSettings
 {
     std::uint16_t OnlyCheck = 0;     // 1: checking-only mode, 0: practice mode
     std::uint16_t MaxLevelIndex = 0; // highest level offered is MaxLevelIndex + 2
     std::uint16_t RomanNumerals = 0; // 1: oxidation numbers in Roman notation
 };
+
+// A flag is set only when it is exactly 1; the settings dialog stores 1 or 0.
+bool CheckingOnly(const TTrainerSettings& settings);
+bool RomanNotation(const TTrainerSettings& settings);
 
 // Checking-only mode, levels up to 4, Arabic notation.
 void SetDefaultSettings(TTrainerSettings& settings);

@@ -3,9 +3,9 @@
 #include "Accessibility.h"
 #include "ControlStyles.h"
 #include "ProgramInfo.h"
-#include "PlatformAdapters.h"
-#include "ProgramIcon.h"
+#include "WindowPlacement.h"
 
+#include <QPixmap>
 #include <QShowEvent>
 
 namespace {
@@ -50,7 +50,7 @@ void TAboutBox::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         // The picture is decoded for the first showing, not for a start-up that may never show the box.
         if (ui.Image1->pixmap().isNull())
-            ui.Image1->setPixmap(ProgramIcon().pixmap(QSize(32, 32)));
+            ui.Image1->setPixmap(QPixmap(QStringLiteral(":/icons/tavessa-32.png")));
         // Centred on the screen, the same at every opening.
         PlaceWindowFrame(this, CentredFramePlace(this));
         ui.OKButton->setFocus();

@@ -316,12 +316,3 @@ void Announce(QWidget* focusTarget, const QString& text)
         new TDescriptionRestorer(focusTarget);
 #endif
 }
-
-QRect PlaceOnScreen(const QSize& size, const QRect& available)
-{
-    QRect placed(QPoint(), size.boundedTo(available.size()));
-    placed.moveCenter(available.center());
-    placed.moveTopLeft(
-        QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top())));
-    return placed;
-}

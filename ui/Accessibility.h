@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QRect>
-#include <QSize>
-
 class QComboBox;
 class QDialog;
 class QLabel;
@@ -31,7 +28,3 @@ bool IsFormulaPart(const QObject* object);
 // action is done: where the toolkit cannot announce (before Qt 6.8), the text becomes that control's
 // description, which a screen reader reads out with the control when the focus arrives.
 void Announce(QWidget* focusTarget, const QString& text);
-
-// Where a window of `size` goes in `available`: centred, but never larger than the area and never beyond its
-// top or left edge, so that at a large scale on a small screen the title and menu bar stay reachable.
-QRect PlaceOnScreen(const QSize& size, const QRect& available);

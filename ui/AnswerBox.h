@@ -6,10 +6,10 @@
 //
 // A QComboBox made editable builds its drop-down window at once: a frame, a list view with scroll bars and
 // scrollers, a delegate and a selection model, four times over in the main window. It also gives its line
-// edit a completer on the list, with a proxy model and some twenty signal connections of its own. This box
-// is editable from the start but leaves its drop-down window to the toolkit's first need of it, gives the
-// list its 16-pixel rows when it is first opened, and builds its completer when it first takes the focus,
-// which comes before anything can be typed into it.
+// edit a completer on the list, with a proxy model and signal connections of its own. This box is editable
+// from the start but leaves its drop-down window to the toolkit's first need of it, gives the list its
+// 16-pixel rows when it is first opened, and builds its completer when it first takes the focus, which comes
+// before anything can be typed into it.
 class TAnswerBox : public QComboBox
 {
 public:

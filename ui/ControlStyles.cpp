@@ -1,10 +1,7 @@
 #include "ControlStyles.h"
 
 #include <QApplication>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyleFactory>
-#include <QStyleOption>
 #include <QWidget>
 
 void ApplyControlStyles(QWidget* window, const TControlStyle* styles, std::size_t count)
@@ -29,50 +26,11 @@ void ApplyControlStyles(QWidget* window, const TControlStyle* styles, std::size_
     }
 }
 
-namespace {
-
-// A proxy owns its base style, so each one gets its own instance of the application's style.
-QStyle* OwnApplicationStyle()
-{
-    return QStyleFactory::create(QApplication::style()->name());
-}
-
-} // namespace
-
-TAsteriskPasswordStyle::TAsteriskPasswordStyle(QObject* owner) : QProxyStyle(OwnApplicationStyle())
+// A proxy owns its base style, so it gets its own instance of the application's style.
+TAsteriskPasswordStyle::TAsteriskPasswordStyle(QObject* owner)
+    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
 {
     setParent(owner);
-}
-
-TBandedScrollBarStyle::TBandedScrollBarStyle(QObject* owner) : QProxyStyle(OwnApplicationStyle())
-{
-    setParent(owner);
-}
-
-void TBandedScrollBarStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                               QPainter* painter, const QWidget* widget) const
-{
-    if (control != CC_ScrollBar) {
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
-        return;
-    }
-    // Each band is drawn whole, the control's complete drawing confined to a picture of the band's size, and
-    // then copied into place: the control's first fill covers it with an opaque gradient, so every pixel the
-    // copy carries is the one a drawing in one piece leaves.
-    const QRect area = option->rect;
-    const qreal ratio = painter->device()->devicePixelRatio();
-    for (int top = area.top(); top <= area.bottom(); top += BandRows) {
-        const QRect band(area.left(), top, area.width(), qMin(BandRows, area.bottom() + 1 - top));
-        QPixmap picture(band.size() * ratio);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        {
-            QPainter bandPainter(&picture);
-            bandPainter.translate(-band.topLeft());
-            QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
-        }
-        painter->drawPixmap(band.topLeft(), picture);
-    }
 }
 
 int TAsteriskPasswordStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

@@ -34,17 +34,3 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override;
 };
-
-// The window's style for a tall scroll bar, drawn in bands of at most BandRows rows, pixel for pixel as the
-// style draws it in one piece. The raster engine splits a gradient fill of 96 rows or more across worker
-// threads; for the few hundred pixels of a scroll bar's groove that means starting two threads and waiting
-// for them, some milliseconds at start-up, where a band is filled on the spot.
-class TBandedScrollBarStyle : public QProxyStyle
-{
-public:
-    static constexpr int BandRows = 64;
-
-    explicit TBandedScrollBarStyle(QObject* owner);
-    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
-                            const QWidget* widget) const override;
-};

@@ -2,7 +2,7 @@
 
 #include "Accessibility.h"
 #include "ControlStyles.h"
-#include "PlatformAdapters.h"
+#include "WindowPlacement.h"
 
 #include <QShowEvent>
 
@@ -75,10 +75,10 @@ int TProgEinstForm::SelectedLevelPosition() const
 
 void TProgEinstForm::SettingsToDialog()
 {
-    ui.CheckBox1->setChecked(m_settings.OnlyCheck == 1);
+    ui.CheckBox1->setChecked(CheckingOnly(m_settings));
     if (QRadioButton* button = LevelButton(m_settings.MaxLevelIndex))
         button->setChecked(true);
-    ui.CheckBox2->setChecked(m_settings.RomanNumerals == 1);
+    ui.CheckBox2->setChecked(RomanNotation(m_settings));
 }
 
 void TProgEinstForm::DialogToSettings()

@@ -3,19 +3,21 @@
 #include "ABOUT.h"
 #include "Accessibility.h"
 #include "ControlStyles.h"
-#include "PlatformAdapters.h"
+#include "MessageBoxes.h"
 #include "ProgEinst.h"
+#include "VerdictPause.h"
+#include "WindowPlacement.h"
 #include "passwort.h"
 #include "trainer/Calculation.h"
 #include "trainer/FormulaDisplay.h"
 #include "trainer/Hints.h"
+#include "trainer/Modes.h"
 #include "trainer/Notation.h"
 
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QScrollBar>
 
 #include <array>
 
@@ -111,7 +113,6 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
             SetTextColour(field, QPalette::Base, palette().color(QPalette::Midlight));
     }
     SetTextColour(ui.Memo1, QPalette::Base, palette().color(QPalette::Midlight));
-    ui.Memo1->verticalScrollBar()->setStyle(new TBandedScrollBarStyle(this));
     for (QLineEdit* field : {ui.Edit11, ui.Edit12}) {
         SetTextColour(field, QPalette::Base, InactiveCaption);
         SetTextColour(field, QPalette::Text, Qt::white);
@@ -211,7 +212,8 @@ void TMainForm::Button2Click()
     ShowFormula();
     BuildHints(m_state);
     ShowStatistics();
-    QPushButton* next = m_state.Settings.OnlyCheck == 1 ? ui.Button1 : ui.Button4;
+    QPushButton* next =
+        ButtonAfterNewFormula(m_state.Settings) == TNextButton::CheckAnswers ? ui.Button1 : ui.Button4;
     Announce(next, ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
     next->setFocus();
 }
@@ -219,8 +221,8 @@ void TMainForm::Button2Click()
 // "OZ prüfen"
 void TMainForm::Button1Click()
 {
-    if (m_state.OzShown)
-        ShowInformation(this, QString::fromUtf8(OzJustShownMessage));
+    if (const std::optional<QString> reminder = ReminderBeforeCheck(m_state))
+        ShowInformation(this, *reminder);
     const TCheckResult result = CheckAnswers(m_state, Answers());
     SetVerdict(result.Verdict(), result.Right() ? Green : Red);
     ShowStatistics();
@@ -251,10 +253,9 @@ void TMainForm::Button3Click()
 // "OZ anzeigen"
 void TMainForm::Button4Click()
 {
-    if (m_state.Settings.OnlyCheck == 0) {
-        ShowCorrectOz();
+    // The calculation row follows the answers, when the mode lets them be shown.
+    if (ShowCorrectOz())
         ShowCalculation();
-    }
     ShowStatistics();
     MarkOzShown(m_state);
     ui.Button2->setFocus();
@@ -263,7 +264,7 @@ void TMainForm::Button4Click()
 // "Rechnung anzeigen"
 void TMainForm::CheckBox1Click()
 {
-    if (ui.CheckBox1->isChecked() && m_state.Settings.OnlyCheck != 1)
+    if (TickShowsCalculation(m_state.Settings, ui.CheckBox1->isChecked()))
         ShowCalculation();
 }
 
@@ -315,14 +316,13 @@ void TMainForm::Label41Click()
 void TMainForm::ApplySettings()
 {
     const TAnswers kept = Answers();
-    const bool onlyCheck = m_state.Settings.OnlyCheck == 1;
-    // The hint list and the six statistics pairs belong to checking-only mode.
-    const std::initializer_list<QWidget*> checkingOnly = {
+    const TModeControls mode = ModeControls(m_state.Settings);
+    const std::initializer_list<QWidget*> hintsAndStatistics = {
         ui.Label15, ui.Memo1,  ui.Label4, ui.Edit2,  ui.Label5, ui.Edit3,   ui.Label6,
         ui.Edit4,   ui.Label8, ui.Edit5,  ui.Label9, ui.Edit6,  ui.Label10, ui.Edit7};
-    for (QWidget* control : checkingOnly)
-        control->setVisible(onlyCheck);
-    SetShowAnswersEnabled(!onlyCheck);
+    for (QWidget* control : hintsAndStatistics)
+        control->setVisible(mode.HintsAndStatisticsShown);
+    SetShowAnswersEnabled(mode.ShowAnswersEnabled);
     ApplySettingsToCounters(m_state);
 
     m_ozChoiceList = FillOzChoiceList(m_state.Settings);
@@ -416,10 +416,12 @@ void TMainForm::ShowCalculation()
         ShowError(this, row.MismatchMessage);
 }
 
-void TMainForm::ShowCorrectOz()
+bool TMainForm::ShowCorrectOz()
 {
-    if (const std::optional<TAnswers> answers = ::ShowCorrectOz(m_state))
+    const std::optional<TAnswers> answers = ::ShowCorrectOz(m_state);
+    if (answers)
         SetAnswers(*answers);
+    return answers.has_value();
 }
 
 QString TMainForm::ReportCheckResult(std::uint16_t mask)

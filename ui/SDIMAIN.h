@@ -45,7 +45,7 @@ public:
     void ShowFormula();
     void ShowStatistics();
     void ShowCalculation();
-    void ShowCorrectOz();
+    bool ShowCorrectOz();                          // whether the mode let the right answers into the boxes
     QString ReportCheckResult(std::uint16_t mask); // the verdict line added, if any
 
 protected:

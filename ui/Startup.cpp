@@ -2,14 +2,14 @@
 
 #include "ABOUT.h"
 #include "ProgEinst.h"
-#include "ProgramIcon.h"
 #include "SDIMAIN.h"
-#include "ToolkitTexts.h"
+#include "ToolkitTranslation.h"
 #include "passwort.h"
 #include "trainer/TrainerState.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 
 // Outside the anonymous namespace: the macro declares the resource's initialiser in the enclosing one.
 static void InitResources()
@@ -20,10 +20,13 @@ static void InitResources()
 
 namespace {
 
-void InstallGermanTranslations()
+// The program's icon in the sizes a desktop shows a window's icon; the larger ones go to the icon theme.
+QIcon ProgramIcon()
 {
-    // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
-    QCoreApplication::installTranslator(new TToolkitTexts(qApp));
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64})
+        icon.addFile(QStringLiteral(":/icons/tavessa-%1.png").arg(side), QSize(side, side));
+    return icon;
 }
 
 void SetApplicationFont()
@@ -44,8 +47,7 @@ QString ChooseFontFamily(const QStringList& installed)
     // on every Debian system. The first one installed becomes the only family: a list of families would
     // make the toolkit sort every installed font for each weight and slant at start-up, while with one the
     // fallback fonts are looked up only when a character is missing. The installed names are compared as
-    // they are: asking fontconfig to resolve aliases first would cost a whole substitution pass, some 1 % of
-    // start-up.
+    // they are: asking fontconfig to resolve aliases first would cost a whole substitution pass at start-up.
     static const char* const Preferred[] = {"Liberation Sans", "Arimo", "DejaVu Sans"};
     for (const char* family : Preferred) {
         if (installed.contains(QLatin1String(family), Qt::CaseInsensitive))
@@ -78,7 +80,8 @@ void StartApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Tavessa"));
     InitResources();
     QApplication::setWindowIcon(ProgramIcon());
-    InstallGermanTranslations();
+    // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
+    InstallToolkitTranslation(qApp);
     SetApplicationFont();
 
     TApplicationWindows* windows = CreateApplicationWindows().release();

@@ -1,7 +1,7 @@
 #pragma once
 
 // SetVerdictPauseMs lives with the pause; start-up is where a program or a test sets it.
-#include "PlatformAdapters.h"
+#include "VerdictPause.h"
 
 #include <QStringList>
 

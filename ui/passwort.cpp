@@ -2,7 +2,8 @@
 
 #include "Accessibility.h"
 #include "ControlStyles.h"
-#include "PlatformAdapters.h"
+#include "MessageBoxes.h"
+#include "WindowPlacement.h"
 #include "access/AccessCheck.h"
 #include "access/AccessFile.h"
 #include "access/BuiltInPassword.h"

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# CI: the README's test command and the package with its lintian check again on Debian 13, in a minimal root
+# made with debootstrap (this machine runs Debian 12). Needs root, for debootstrap, chroot and mounts.
+# The minimal root and the packages apt downloads into it are kept in TAVESSA_DEBIAN13_CACHE (default
+# /var/cache/tavessa-ci) and reused by the next run on the same machine; each run works in a fresh copy.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cache=${TAVESSA_DEBIAN13_CACHE:-/var/cache/tavessa-ci}
+pristine=$cache/trixie-minbase
+root=$cache/trixie-root
+mirror=http://deb.debian.org/debian
+start=$SECONDS
+
+if ! command -v debootstrap >/dev/null; then
+    apt-get -o DPkg::Lock::Timeout=600 update
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends debootstrap
+fi
+mkdir -p "$cache/apt-archives"
+if [ ! -f "$pristine/etc/debian_version" ]; then
+    rm -rf "$pristine" "$pristine.part"
+    debootstrap --variant=minbase trixie "$pristine.part" "$mirror"
+    mv "$pristine.part" "$pristine"
+fi
+made=$SECONDS
+
+unmount() {
+    for mount in var/cache/apt/archives dev/pts dev proc; do
+        umount "$root/$mount" 2>/dev/null || true
+    done
+}
+unmount
+rm -rf "$root"
+cp -a "$pristine" "$root"
+trap unmount EXIT
+mount -t proc proc "$root/proc"
+mount --bind /dev "$root/dev"
+mount --bind /dev/pts "$root/dev/pts"
+mount --bind "$cache/apt-archives" "$root/var/cache/apt/archives"
+# The tree as it is, without this machine's build folders.
+mkdir "$root/src"
+tar -C "$here" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$root/src" -xf -
+
+inside() {
+    chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI=true "$@"
+}
+inside bash /src/scripts/setup.sh test -DTAVESSA_WERROR=ON
+tested=$SECONDS
+inside bash /src/scripts/setup.sh package
+mkdir -p "$here/build-debian13"
+cp "$root"/src/build-package/tavessa_*.deb "$here/build-debian13/"
+echo "debian13: minimal root $((made - start)) s, test command $((tested - made)) s, package $((SECONDS - tested)) s;" \
+    "package in build-debian13/: $(cd "$here/build-debian13" && ls tavessa_*.deb)"

@@ -1,0 +1,21 @@
+#include "ToolkitTranslation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
+bool InstallToolkitTranslation(QCoreApplication* application)
+{
+    // The program speaks German whatever the user's locale, so the catalogue is named, not looked up.
+    const QString name = QStringLiteral("qtbase_de");
+    if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return true;
+    auto catalogue = std::make_unique<QTranslator>();
+    if (!catalogue->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    catalogue->setObjectName(name);
+    catalogue->setParent(application);
+    return QCoreApplication::installTranslator(catalogue.release());
+}

@@ -1,0 +1,54 @@
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+// The frame that the window manager gives the program's windows: the title bar above and the same border on
+// the other sides (another window's bottom resize handle is left out, so that it cannot move a centred
+// dialog). Read from another window on screen, because a hidden window's own frame is not known reliably.
+QMargins FrameMargins(const QWidget* window)
+{
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == window || !other->isVisible())
+            continue;
+        const QRect frame = other->frameGeometry();
+        const QRect client = other->geometry();
+        if (frame != client && frame.contains(client)) {
+            const int border = client.left() - frame.left();
+            return {border, client.top() - frame.top(), border, border};
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QRect PlaceOnScreen(const QSize& size, const QRect& available)
+{
+    QRect placed(QPoint(), size.boundedTo(available.size()));
+    placed.moveCenter(available.center());
+    placed.moveTopLeft(
+        QPoint(std::max(placed.left(), available.left()), std::max(placed.top(), available.top())));
+    return placed;
+}
+
+void PlaceWindowFrame(QWidget* window, const QPoint& place)
+{
+    // The client area is placed, not the frame: Qt reads a position as the frame's only once the window
+    // manager has framed the window, so moving the frame would land elsewhere on the first showing.
+    const QMargins margins = FrameMargins(window);
+    window->setGeometry(QRect(place + QPoint(margins.left(), margins.top()), window->size()));
+}
+
+QPoint CentredFramePlace(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    QRect frame(QPoint(), window->size().grownBy(FrameMargins(window)));
+    frame.moveCenter(screen->availableGeometry().center());
+    return frame.topLeft();
+}

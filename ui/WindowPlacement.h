@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Where a window of `size` goes in `available`: centred, but never larger than the area and never beyond its
+// top or left edge, so that at a large scale on a small screen the title and menu bar stay reachable.
+QRect PlaceOnScreen(const QSize& size, const QRect& available);
+
+// Puts a window's frame (title bar and border included) with its top left corner at `place`. Before its first
+// showing a window has no frame yet; it is placed as if it had the frame of the program's other framed
+// windows, so that it opens at the same place every time, with or without a window manager.
+void PlaceWindowFrame(QWidget* window, const QPoint& place);
+
+// The place of a window's frame centred on its screen.
+QPoint CentredFramePlace(const QWidget* window);
