@@ -44,6 +44,9 @@ for step in "$@"; do
 done
 sleep 6
 kill "$pid" 2>/dev/null || true
+# Orca writes its log through a buffer, which it flushes when it ends normally.
+kill "$orca" 2>/dev/null || true
+sleep 3
 kill -9 "$orca" 2>/dev/null || true
 # Orca started speech-dispatcher, which left its parent: found by the runtime folder it inherited.
 for environ in /proc/[0-9]*/environ; do

@@ -3,7 +3,7 @@
 
 Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and the program, walks the program's
 accessibility tree, presses buttons through their accessible actions and checks what a screen reader is told: on
-Qt 6.8 and later an announcement event, before that the description of the control that gets the focus.
+Qt 6.8 and later an announcement event, before that a notification that appears.
 Usage: atspi_check.py PATH_TO_TAVESSA
 """
 
@@ -222,20 +222,23 @@ def main(program):
     def on_announcement(event):
         announced.append(str(event.any_data))
 
+    def on_showing(event):
+        if event.detail1 and event.source is not None and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            announced.append(event.source.name)
+
     try:
         pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
         pyatspi.Registry.registerEventListener(on_announcement, "object:announcement")
+        pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
         app_process, app = start_program(program, display)
-        announces = toolkit_version(app) >= (6, 8)
         print("atspi_check: Qt %s, %s" % (".".join(map(str, toolkit_version(app))),
-                                           "announcement events" if announces else "descriptions on focus"))
+                                           "announcement events" if toolkit_version(app) >= (6, 8)
+                                           else "notifications"))
 
-        def told(target):
-            """What the screen reader was told by the action just done, whose focus went to `target`."""
-            if announces:
-                run_loop(TIMEOUT, lambda: announced)
-                return announced[-1] if announced else None
-            return target.description
+        def told(_target=None):
+            """What the screen reader was told by the action just done, whatever has the focus."""
+            run_loop(TIMEOUT, lambda: announced)
+            return announced[-1] if announced else None
 
         if not focus_shown_windows(display):
             raise Failure("no window shown")
@@ -288,6 +291,15 @@ def main(program):
                            box.description.startswith("Oxidationszahl von ") and
                            box.description.split()[-1] in symbols)
 
+        # Again at once: the focus does not move, and the new formula is told all the same.
+        del announced[:]
+        press(new_formula)
+        run_loop(TIMEOUT, lambda: announced)
+        tree = Tree(app)
+        name = text_of(tree.named(pyatspi.ROLE_TEXT, "Name"))
+        formula = [o.name for o in tree.of_role(pyatspi.ROLE_LABEL) if o.name.startswith("Formel: ")]
+        check.equal("told after the second neue Formel", told(), "%s, %s" % (name, formula[0]))
+
         # "OZ prüfen" with every box at "??": wrong, and the verdict with its line reaches "neue Formel",
         # which has the focus once the pause is over.
         del focused[:]
@@ -307,6 +319,11 @@ def main(program):
             raise Failure("the focus never reached Hilfe anfordern")
         lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
         check.equal("told after Hilfe anfordern", told(focused[-1]), lines[-1])
+        del announced[:]
+        press(help_button)
+        run_loop(TIMEOUT, lambda: announced)
+        lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
+        check.equal("told after the second Hilfe anfordern", told(), lines[-1])
 
         stop(app_process)
         check_placement(program, display, check)

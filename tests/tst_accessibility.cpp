@@ -22,6 +22,28 @@
 
 namespace {
 
+// Every text the program announces to a screen reader before Qt 6.8: a notification that appears. (The
+// toolkit sends accessibility events only to a real accessibility bridge, which the offscreen platform lacks,
+// so the appearing is watched here; tests/atspi_check.py reads the events themselves, on every Qt version.)
+class TAnnouncementSpy : public QObject
+{
+public:
+    TAnnouncementSpy() { QCoreApplication::instance()->installEventFilter(this); }
+
+    QStringList Texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(watched);
+            if (shown && shown->role() == QAccessible::Notification)
+                Texts << shown->text(QAccessible::Name);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QAccessibleInterface* Accessible(QWidget* widget)
 {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -75,6 +97,7 @@ private slots:
     void dialogControls();
     void formulaReadAsOne_data();
     void formulaReadAsOne();
+    void announcements_data();
     void announcements();
 
     void tabOrder_data();
@@ -281,34 +304,67 @@ void TestAccessibility::formulaReadAsOne()
     }
 }
 
+void TestAccessibility::announcements_data()
+{
+    QTest::addColumn<bool>("practice");
+    QTest::addColumn<QList<int>>("keys"); // Alt+ these, pressed on the main window wherever the focus is
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("focus"); // where the last action leaves the focus
+    const QString formula = QStringLiteral("Kaliumpermanganat, Formel: K Mn O 4");
+    const QString wrong = QStringLiteral("falsch: Drei Oxidationszahlen sind fehlerhaft!");
+    QTest::newRow("new formula") << false << QList<int>{Qt::Key_N} << QStringList{formula} << "Button1";
+    QTest::newRow("new formula twice")
+        << false << QList<int>{Qt::Key_N, Qt::Key_N} << QStringList{formula, formula} << "Button1";
+    QTest::newRow("check by its key, focus on neue Formel")
+        << false << QList<int>{Qt::Key_N, Qt::Key_O, Qt::Key_O} << QStringList{formula, wrong, wrong}
+        << "Button2";
+    QTest::newRow("help twice") << false << QList<int>{Qt::Key_N, Qt::Key_H, Qt::Key_H}
+                                << QStringList{formula, "help line 1", "help line 2"} << "Button3";
+    QTest::newRow("answers shown") << true << QList<int>{Qt::Key_A}
+                                   << QStringList{QStringLiteral("Oxidationszahlen: K +1, Mn +7, O -2")}
+                                   << "Button2";
+    QTest::newRow("calculation ticked")
+        << true << QList<int>{Qt::Key_R}
+        << QStringList{QStringLiteral("Rechnung: 1 · (+1) + 1 · (+7) + 4 · (-2) = 0")} << "CheckBox1";
+    QTest::newRow("answers shown with the calculation")
+        << true << QList<int>{Qt::Key_R, Qt::Key_A}
+        << QStringList{QStringLiteral("Rechnung: 1 · (+1) + 1 · (+7) + 4 · (-2) = 0"),
+                       QStringLiteral("Oxidationszahlen: K +1, Mn +7, O -2. Rechnung: 1 · (+1) + 1 · (+7) + "
+                                      "4 · (-2) = 0")}
+        << "Button2";
+}
+
 void TestAccessibility::announcements()
 {
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QFETCH(bool, practice);
+    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, told);
+    QFETCH(QString, focus);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSKIP("the toolkit's own announcement events reach only a real accessibility bridge: atspi_check reads "
+          "them");
+#endif
     ActivateMain();
     DrawFormula("Kaliumpermanganat");
-    auto* check = Get<QPushButton>("Button1");
-    QCOMPARE(QApplication::focusWidget(), check);
-    QCOMPARE(Accessible(check)->text(QAccessible::Description),
-             QStringLiteral("Kaliumpermanganat, Formel: K Mn O 4"));
-
-    // Every box at "??": the verdict with its line reaches "neue Formel", which has the focus afterwards.
-    QTest::keyClick(check, Qt::Key_Space);
-    auto* newFormula = Get<QPushButton>("Button2");
-    QCOMPARE(QApplication::focusWidget(), newFormula);
-    QCOMPARE(Accessible(newFormula)->text(QAccessible::Description),
-             QStringLiteral("falsch: Drei Oxidationszahlen sind fehlerhaft!"));
-    // Having left it, "OZ prüfen" tells its access key again, not the old formula.
-    QTRY_COMPARE(Accessible(check)->text(QAccessible::Description), QStringLiteral("Tastenkürzel: Alt+O"));
-
-    // The access key brings the focus to "Hilfe anfordern", which tells the new help line.
-    auto* help = Get<QPushButton>("Button3");
-    QTest::keyClick(m_window, Qt::Key_H, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), help);
+    if (practice) {
+        m_windows->State->Settings.OnlyCheck = 0;
+        m_window->ApplySettings();
+        m_window->Button2Click();
+    }
+    TAnnouncementSpy spy;
+    // Each key presses its button a moment later, as the toolkit shows the press; each press says one thing.
+    for (qsizetype pressed = 0; pressed < keys.size(); ++pressed) {
+        QTest::keyClick(m_window, Qt::Key(keys[pressed]), Qt::AltModifier);
+        QTRY_COMPARE(spy.Texts.size(), pressed + 1);
+    }
+    // Help lines are the formula's own; the table names them by their order.
     const QStringList lines = Get<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(Accessible(help)->text(QAccessible::Description), lines.last());
-#else
-    QSKIP("the toolkit announces by its own event");
-#endif
+    for (QString& text : told) {
+        if (text.startsWith(QLatin1String("help line ")))
+            text = lines.value(text.mid(10).toInt() - 1);
+    }
+    QCOMPARE(spy.Texts, told);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
 void TestAccessibility::tabOrder_data()

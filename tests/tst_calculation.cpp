@@ -38,6 +38,8 @@ private slots:
     void untickedBuildsNothing();
     void inconsistentEntryIsReported();
     void negativeMultiplier();
+    void spokenSentences_data();
+    void spokenSentences();
     void correctOz_data();
     void correctOz();
 };
@@ -176,6 +178,7 @@ void TestCalculation::negativeMultiplier()
     QCOMPARE(state.TotalCharge, 0);
     QVERIFY(row.MismatchMessage.isEmpty());
     QVERIFY(!row.MarkVisible);
+    QCOMPARE(CalculationSentence(row), QStringLiteral("Rechnung: Ladung -1"));
 }
 
 void TestCalculation::correctOz_data()
@@ -202,6 +205,50 @@ void TestCalculation::correctOz()
 
     state.Settings.OnlyCheck = 1;
     QVERIFY(!ShowCorrectOz(state).has_value());
+}
+
+void TestCalculation::spokenSentences_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<bool>("roman");
+    QTest::addColumn<QStringList>("answers"); // the learner's, left to right
+    QTest::addColumn<QString>("calculation");
+    QTest::addColumn<QString>("shown"); // what "OZ anzeigen" says
+
+    QTest::newRow("water") << "Wasser (Wasserstoffoxid)" << false << false << QStringList()
+                           << "Rechnung: 2 · (+1) + 1 · (-2) = 0"
+                           << "Oxidationszahlen: H +1, O -2";
+    QTest::newRow("ion of one element, charge after the =")
+        << "Eisen(III)-Ion" << false << false << QStringList() << "Rechnung: 1 · (+3) = +3"
+        << "Oxidationszahlen: Fe +3";
+    QTest::newRow("element: zero without its blank")
+        << "Eisen" << false << false << QStringList() << "Rechnung: 1 · (0) = 0"
+        << "Oxidationszahlen: Fe 0";
+    QTest::newRow("Roman answers, Arabic calculation")
+        << "Kaliumpermanganat" << false << true << QStringList()
+        << "Rechnung: 1 · (+1) + 1 · (+7) + 4 · (-2) = 0"
+        << "Oxidationszahlen: K +I, Mn +VII, O -II";
+    QTest::newRow("checking, sum does not add up")
+        << "Blei(II)-nitrat" << true << false << QStringList{"+2", "+4", "-2"}
+        << "Rechnung: 1 · (+2) + 2 · (+4) + 6 · (-2) = 0, das geht nicht auf" << QString();
+    QTest::newRow("checking, adds up") << "Blei(II)-nitrat" << true << false << QStringList{"+2", "+5", "-2"}
+                                       << "Rechnung: 1 · (+2) + 2 · (+5) + 6 · (-2) = 0" << QString();
+}
+
+void TestCalculation::spokenSentences()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, onlyCheck);
+    QFETCH(bool, roman);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, calculation);
+    QFETCH(QString, shown);
+
+    TrainerState state = StateWith(SlotNamed(name), onlyCheck, roman);
+    QCOMPARE(CalculationSentence(ShowCalculation(state, true, AnswersOf(answers))), calculation);
+    QCOMPARE(ShownAnswersSentence(state, ShowCorrectOz(state)), shown);
+    QCOMPARE(CalculationSentence(ShowCalculation(state, false, AnswersOf(answers))), QString());
 }
 
 QTEST_APPLESS_MAIN(TestCalculation)

@@ -2,6 +2,8 @@
 
 #include "Notation.h"
 
+#include <QStringList>
+
 TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswers& answers)
 {
     TCalculationRow row;
@@ -71,4 +73,36 @@ std::optional<TAnswers> ShowCorrectOz(const TrainerState& state)
     if (CheckingOnly(state.Settings))
         return std::nullopt;
     return RightAnswers(state);
+}
+
+QString CalculationSentence(const TCalculationRow& row)
+{
+    if (!row.Built)
+        return QString();
+    QStringList terms;
+    for (const TCalculationTerm& term : row.Terms) {
+        if (term.Shown)
+            terms << term.CountText + QStringLiteral(" · (") + term.OzText.trimmed() + QLatin1Char(')');
+    }
+    QString sentence = QStringLiteral("Rechnung: ") + terms.join(QStringLiteral(" + "));
+    sentence +=
+        (terms.isEmpty() ? QStringLiteral("Ladung ") : QStringLiteral(" = ")) + row.TotalText.trimmed();
+    if (row.MarkVisible)
+        sentence += QStringLiteral(", das geht nicht auf");
+    return sentence;
+}
+
+QString ShownAnswersSentence(const TrainerState& state, const std::optional<TAnswers>& shown)
+{
+    if (!shown)
+        return QString();
+    const TCompoundEntry& entry = state.Current();
+    const std::array<std::string_view, 3> symbols = {entry.Symbol1, entry.Symbol2, entry.Symbol3};
+    QStringList parts;
+    for (std::size_t constituent = 0; constituent < symbols.size(); ++constituent) {
+        if (!symbols[constituent].empty())
+            parts << QString::fromUtf8(symbols[constituent].data(), qsizetype(symbols[constituent].size())) +
+                         QLatin1Char(' ') + (*shown)[constituent].trimmed();
+    }
+    return QStringLiteral("Oxidationszahlen: ") + parts.join(QStringLiteral(", "));
 }

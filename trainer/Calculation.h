@@ -30,6 +30,14 @@ struct TCalculationRow
 // the way), in checking-only mode from the learner's answers. Recomputes TotalCharge whenever a row is built.
 TCalculationRow ShowCalculation(TrainerState& state, bool ticked, const TAnswers& answers);
 
+// The row as one sentence for a screen reader, which would read its cells one by one:
+// "Rechnung: 2 · (+1) + 1 · (+6) + 4 · (-2) = 0". Empty when no row was built.
+QString CalculationSentence(const TCalculationRow& row);
+
+// What "OZ anzeigen" put into the boxes, as one sentence naming each element: "Oxidationszahlen: K +1, Mn +7,
+// O -2". Empty when nothing was shown.
+QString ShownAnswersSentence(const TrainerState& state, const std::optional<TAnswers>& shown);
+
 // The stored answers of the formula on screen, in the notation of the settings.
 TAnswers RightAnswers(const TrainerState& state);
 

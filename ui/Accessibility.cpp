@@ -182,36 +182,38 @@ QAccessibleInterface* MainClientAreaFactory(const QString&, QObject* object)
 }
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-// Gives an announcing control its own description (its tooltip) back once the focus has left it. Later, not
-// at once, so that the screen reader has moved on and does not read that change out. One per control, kept.
-class TDescriptionRestorer : public QObject
+// Before Qt 6.8 the toolkit has no announcement of its own. A screen reader speaks a notification when it
+// appears, wherever the focus is, so each window has an empty notification that appears anew with every text
+// it announces. It has no size and draws nothing.
+class TAnnouncer : public QWidget
 {
 public:
-    explicit TDescriptionRestorer(QWidget* target) : QObject(target), m_target(target)
+    explicit TAnnouncer(QWidget* window) : QWidget(window)
     {
         setObjectName(ObjectName());
-        target->installEventFilter(this);
+        setFixedSize(0, 0);
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
     }
 
-    static QString ObjectName() { return QStringLiteral("DescriptionRestorer"); }
+    static QString ObjectName() { return QStringLiteral("Announcer"); }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void Say(const QString& text)
     {
-        if (watched == m_target && event->type() == QEvent::FocusOut &&
-            !m_target->accessibleDescription().isEmpty()) {
-            QWidget* target = m_target;
-            QTimer::singleShot(0, target, [target] {
-                if (!target->hasFocus())
-                    target->setAccessibleDescription(QString());
-            });
-        }
-        return QObject::eventFilter(watched, event);
+        hide();
+        setAccessibleName(text);
+        show();
     }
-
-private:
-    QWidget* m_target;
 };
+
+QAccessibleInterface* AnnouncerFactory(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->objectName() == TAnnouncer::ObjectName())
+        return new QAccessibleWidget(widget, QAccessible::Notification);
+    return nullptr;
+}
 #endif
 
 } // namespace
@@ -303,16 +305,21 @@ void NameFormula(QLabel* caption, const QString& description)
     caption->setAccessibleName(description);
 }
 
-void Announce(QWidget* focusTarget, const QString& text)
+void Announce(QWidget* source, const QString& text)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(focusTarget, text);
+    QAccessibleAnnouncementEvent event(source, text);
     QAccessible::updateAccessibility(&event);
 #else
-    // Qt before 6.8 sends a changed description without its text, so a screen reader only reads it when the
-    // control gets the focus.
-    focusTarget->setAccessibleDescription(text);
-    if (!focusTarget->findChild<QObject*>(TDescriptionRestorer::ObjectName(), Qt::FindDirectChildrenOnly))
-        new TDescriptionRestorer(focusTarget);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AnnouncerFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    QWidget* window = source->window();
+    auto* announcer = window->findChild<TAnnouncer*>(TAnnouncer::ObjectName(), Qt::FindDirectChildrenOnly);
+    if (!announcer)
+        announcer = new TAnnouncer(window);
+    announcer->Say(text);
 #endif
 }

@@ -24,7 +24,8 @@ void NameFormula(QLabel* caption, const QString& description);
 // Whether `object` is one of the 14 labels that together show the formula in the main window.
 bool IsFormulaPart(const QObject* object);
 
-// Tells the screen reader what an action changed. `focusTarget` is the control that gets the focus once the
-// action is done: where the toolkit cannot announce (before Qt 6.8), the text becomes that control's
-// description, which a screen reader reads out with the control when the focus arrives.
-void Announce(QWidget* focusTarget, const QString& text);
+// Tells the screen reader what an action changed, whether or not the focus moves: from Qt 6.8 on by the
+// toolkit's announcement, before that by a notification of `source`'s window, which a screen reader speaks
+// when it appears. Call it once the focus is where the action leaves it, so that the screen reader speaks the
+// focused control first and the announcement after it.
+void Announce(QWidget* source, const QString& text);

@@ -214,8 +214,8 @@ void TMainForm::Button2Click()
     ShowStatistics();
     QPushButton* next =
         ButtonAfterNewFormula(m_state.Settings) == TNextButton::CheckAnswers ? ui.Button1 : ui.Button4;
-    Announce(next, ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
     next->setFocus();
+    Announce(next, ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
 }
 
 // "OZ prüfen"
@@ -226,9 +226,13 @@ void TMainForm::Button1Click()
     const TCheckResult result = CheckAnswers(m_state, Answers());
     SetVerdict(result.Verdict(), result.Right() ? Green : Red);
     ShowStatistics();
-    ShowCalculation();
+    const TCalculationRow row = ShowCalculation();
     const QString line = ReportCheckResult(result.Mask);
-    Announce(ui.Button2, line.isEmpty() ? result.Verdict() : result.Verdict() + QStringLiteral(": ") + line);
+    QString verdict = line.isEmpty() ? result.Verdict() : result.Verdict() + QStringLiteral(": ") + line;
+    if (row.Built)
+        verdict += QStringLiteral(" ") + CalculationSentence(row);
+    // Said at once, not when the pause is over: whatever the learner does meanwhile, the verdict is heard.
+    Announce(ui.Button2, verdict);
     // A synchronous paint of the verdict field paints everything else the check changed with it, and nothing
     // more: the rest of the window is up to date.
     ui.Edit10->repaint();
@@ -245,27 +249,36 @@ void TMainForm::Button3Click()
         ui.Memo1->show();
     ui.Memo1->appendPlainText(step.Line);
     ui.Edit8->setText(step.HelpRequestsText);
-    // Reached by its access key from elsewhere, the button takes the focus, so that the new line is read out.
-    Announce(ui.Button3, step.Line);
     ui.Button3->setFocus();
+    Announce(ui.Button3, step.Line);
 }
 
 // "OZ anzeigen"
 void TMainForm::Button4Click()
 {
     // The calculation row follows the answers, when the mode lets them be shown.
-    if (ShowCorrectOz())
-        ShowCalculation();
+    const std::optional<TAnswers> shown = ShowCorrectOz();
+    QString said = ShownAnswersSentence(m_state, shown);
+    if (shown) {
+        const TCalculationRow row = ShowCalculation();
+        if (row.Built)
+            said += QStringLiteral(". ") + CalculationSentence(row);
+    }
     ShowStatistics();
     MarkOzShown(m_state);
     ui.Button2->setFocus();
+    if (!said.isEmpty())
+        Announce(ui.Button2, said);
 }
 
 // "Rechnung anzeigen"
 void TMainForm::CheckBox1Click()
 {
-    if (TickShowsCalculation(m_state.Settings, ui.CheckBox1->isChecked()))
-        ShowCalculation();
+    if (TickShowsCalculation(m_state.Settings, ui.CheckBox1->isChecked())) {
+        const TCalculationRow row = ShowCalculation();
+        if (row.Built)
+            Announce(ui.CheckBox1, CalculationSentence(row));
+    }
 }
 
 void TMainForm::ComboBox1Change()
@@ -383,12 +396,12 @@ void TMainForm::ShowStatistics()
     }
 }
 
-void TMainForm::ShowCalculation()
+TCalculationRow TMainForm::ShowCalculation()
 {
     const TCalculationRow row = ::ShowCalculation(m_state, ui.CheckBox1->isChecked(), Answers());
     ui.Label39->setVisible(row.MarkVisible);
     if (!row.Built)
-        return;
+        return row;
 
     ui.Label26->show();
     struct TermControls
@@ -414,14 +427,15 @@ void TMainForm::ShowCalculation()
     SetLabelText(ui.Label27, row.TotalText);
     if (!row.MismatchMessage.isEmpty())
         ShowError(this, row.MismatchMessage);
+    return row;
 }
 
-bool TMainForm::ShowCorrectOz()
+std::optional<TAnswers> TMainForm::ShowCorrectOz()
 {
     const std::optional<TAnswers> answers = ::ShowCorrectOz(m_state);
     if (answers)
         SetAnswers(*answers);
-    return answers.has_value();
+    return answers;
 }
 
 QString TMainForm::ReportCheckResult(std::uint16_t mask)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "trainer/Calculation.h"
 #include "trainer/Checking.h"
 #include "trainer/TrainerState.h"
 #include "ui_SDIMAIN.h"
 
 #include <QMainWindow>
 #include <QStringList>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -44,8 +47,8 @@ public:
     void ApplySettings();
     void ShowFormula();
     void ShowStatistics();
-    void ShowCalculation();
-    bool ShowCorrectOz();                          // whether the mode let the right answers into the boxes
+    TCalculationRow ShowCalculation();       // the row as built, for what is to be announced
+    std::optional<TAnswers> ShowCorrectOz(); // the right answers put into the boxes, if the mode lets them
     QString ReportCheckResult(std::uint16_t mask); // the verdict line added, if any
 
 protected:
