@@ -26,7 +26,9 @@ std::vector<THeldMessage> g_heldMessages;
 // program says so in German instead and ends with 1.
 void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (type == QtWarningMsg &&
+        (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+         message.startsWith(QLatin1String("Detected locale \"C\" with character encoding"))))
         return;
     if (type != QtFatalMsg) {
         g_heldMessages.push_back({type, QByteArray(context.category), message});

@@ -211,10 +211,10 @@ void TestDeployment::optionsNeedNoDisplay()
 void TestDeployment::startsWithoutOutput()
 {
     // As on a machine the package was just installed on: no display and no login session, so no runtime
-    // directory either. The program starts, keeps running and has nothing to say.
+    // directory and no locale either. The program starts, keeps running and has nothing to say.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "LANG", "LC_ALL", "LC_CTYPE"})
         environment.remove(QString::fromLatin1(name));
     QProcess program;
     program.setProcessEnvironment(environment);
