@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what Tavessa needs on Debian 12, builds it, then starts it (run) or runs the test suite (test);
+# Installs what Tavessa needs on Debian 12 or 13, builds it, then starts it (run) or runs the test suite (test);
 # package builds the Debian package tavessa_<version>_<arch>.deb in its own folder and checks it with lintian.
 # Safe to repeat: packages already installed and an up-to-date build are left as they are.
 set -euo pipefail
@@ -14,12 +14,20 @@ case "$action" in run|test|build|package) ;; *) usage ;; esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 
+# The Liberation fonts are fonts-liberation2 on Debian 12; Debian 13 ships them as fonts-liberation, with
+# fonts-liberation2 only a transitional package.
+release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_ID%%.*}")
+liberation=fonts-liberation2
+if [ "${release:-12}" -ge 13 ] 2>/dev/null; then
+    liberation=fonts-liberation
+fi
+
 packages=(
     g++ cmake ninja-build                  # compiler and build
     qt6-base-dev qt6-base-dev-tools        # Qt Core/Gui/Widgets/Test, moc and uic
     libsodium-dev pkg-config               # the settings password: Argon2id hashes
     qt6-translations-l10n                  # Qt's German catalogue for the toolkit's texts
-    fonts-liberation2 fonts-dejavu-core    # the window fonts and their fallback
+    "$liberation" fonts-dejavu-core       # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server
     xdotool                                # the queued-input test sends real X input with it
     clang-format desktop-file-utils appstream   # scripts/ci/lint.sh

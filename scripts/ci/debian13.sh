@@ -46,6 +46,9 @@ inside() {
 inside bash /src/scripts/setup.sh test -DTAVESSA_WERROR=ON
 tested=$SECONDS
 inside bash /src/scripts/setup.sh package
+# AppStream 1.0 is stricter than Debian 12's 0.16; the desktop entry is checked again with this release's tools.
+inside appstreamcli validate --no-net /src/dist/de.tavessa.Tavessa.metainfo.xml
+inside desktop-file-validate /src/dist/de.tavessa.Tavessa.desktop
 mkdir -p "$here/build-debian13"
 cp "$root"/src/build-package/tavessa_*.deb "$here/build-debian13/"
 echo "debian13: minimal root $((made - start)) s, test command $((tested - made)) s, package $((SECONDS - tested)) s;" \
