@@ -3,7 +3,8 @@
 
 Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and the program, walks the program's
 accessibility tree, presses buttons through their accessible actions and checks what a screen reader is told: on
-Qt 6.8 and later an announcement event, before that the description of the control that gets the focus.
+Qt 6.8 and later an announcement event, before that the description of the control that gets the focus. Types a
+settings password with real key presses (xdotool) and checks that no event a screen reader gets carries it.
 Usage: atspi_check.py PATH_TO_TAVESSA
 """
 
@@ -201,6 +202,70 @@ def check_placement(program, display, check):
         stop(process)
 
 
+def xdotool(display, *arguments):
+    subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display), check=True)
+
+
+def check_password_kept(app, display, check):
+    """Types a password into the settings' password dialog as a person would and listens to every object event
+    meanwhile: none may carry a typed character. The field's text events carry one asterisk a character."""
+    password = "pilzen"
+    events = []
+
+    def on_object_event(event):
+        events.append((event.type, event.source, str(event.any_data)))
+
+    # "Einstellungen" in the menu "Programm" (Alt+P) opens the password dialog, which takes the focus.
+    xdotool(display, "key", "alt+p")
+    if not run_loop(TIMEOUT, lambda: any(o.name == "Einstellungen" and o.getState().contains(pyatspi.STATE_SHOWING)
+                                         for o in Tree(app).of_role(pyatspi.ROLE_MENU_ITEM))):
+        raise Failure("the menu Programm never opened")
+    xdotool(display, "key", "Return")
+
+    def password_field():
+        found = [o for o in Tree(app).objects if o.name == "Bitte das Passwort eingeben" and
+                 o.getState().contains(pyatspi.STATE_SHOWING)]
+        return found[0] if found else None
+
+    if not run_loop(TIMEOUT, lambda: password_field() is not None):
+        raise Failure("the password dialog never showed")
+    field = password_field()
+    focus_shown_windows(display)
+    if not run_loop(TIMEOUT, lambda: field.getState().contains(pyatspi.STATE_FOCUSED)):
+        raise Failure("the password field never took the focus")
+    check.equal("password field role", field.getRole(), pyatspi.ROLE_PASSWORD_TEXT)
+
+    pyatspi.Registry.registerEventListener(on_object_event, "object")
+    try:
+        xdotool(display, "type", "--delay", "150", password)
+        typed = run_loop(TIMEOUT, lambda: field.queryText().characterCount == len(password))
+        check.true("the typed password never arrived in the field", typed)
+        xdotool(display, "key", "BackSpace")
+        run_loop(TIMEOUT, lambda: field.queryText().characterCount == len(password) - 1)
+        check.equal("text the field gives a reader", text_of(field), "")
+        # Esc closes the dialog, which empties the field.
+        xdotool(display, "key", "Escape")
+        if not run_loop(TIMEOUT, lambda: password_field() is None):
+            raise Failure("Esc did not close the password dialog")
+        run_loop(1)
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_object_event, "object")
+
+    pieces = [password[:length] for length in range(3, len(password) + 1)]
+    for kind, source, data in events:
+        if kind.startswith("object:text-changed"):
+            check.true("%s carries %r, not asterisks" % (kind, data), set(data) <= {"*"})
+        else:
+            check.true("%s carries %r" % (kind, data), not any(piece in data for piece in pieces))
+    inserts = [data for kind, source, data in events
+               if kind == "object:text-changed:insert" and source == field]
+    check.equal("insert events of the password field, one a keystroke", inserts, ["*"] * len(password))
+    removed = [data for kind, source, data in events
+               if kind == "object:text-changed:delete" and source == field]
+    check.equal("delete events of the password field (Backspace, then Esc)", removed,
+                ["*", "*" * (len(password) - 1)])
+
+
 def toolkit_version(app):
     try:
         return tuple(int(part) for part in app.toolkitVersion.split(".")[:2])
@@ -307,6 +372,8 @@ def main(program):
             raise Failure("the focus never reached Hilfe anfordern")
         lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
         check.equal("told after Hilfe anfordern", told(focused[-1]), lines[-1])
+
+        check_password_kept(app, display, check)
 
         stop(app_process)
         check_placement(program, display, check)

@@ -19,6 +19,7 @@
 #include <QStyleOption>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,39 @@ QStringList AccessibleChildNames(QWidget* widget)
     return names;
 }
 
+// The text events that left the program's own handling for the screen reader, recorded in order. Installed
+// before any window is built, so the program's handler passes its events on to it.
+struct TTextEvent
+{
+    QString Removed;
+    QString Inserted;
+};
+
+std::vector<TTextEvent>& PassedTextEvents()
+{
+    static std::vector<TTextEvent> events;
+    return events;
+}
+
+void RecordTextEvent(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        PassedTextEvents().push_back({{}, static_cast<QAccessibleTextInsertEvent*>(event)->textInserted()});
+        break;
+    case QAccessible::TextRemoved:
+        PassedTextEvents().push_back({static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved(), {}});
+        break;
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        PassedTextEvents().push_back({update->textRemoved(), update->textInserted()});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -76,6 +110,8 @@ private slots:
     void formulaReadAsOne_data();
     void formulaReadAsOne();
     void announcements();
+    void passwordTextMasked_data();
+    void passwordTextMasked();
 
     void tabOrder_data();
     void tabOrder();
@@ -108,6 +144,7 @@ private:
 void TestAccessibility::initTestCase()
 {
     SetVerdictPauseMs(0);
+    QAccessible::installUpdateHandler(RecordTextEvent);
 }
 
 void TestAccessibility::init()
@@ -309,6 +346,89 @@ void TestAccessibility::announcements()
 #else
     QSKIP("the toolkit announces by its own event");
 #endif
+}
+
+void TestAccessibility::passwordTextMasked_data()
+{
+    QTest::addColumn<int>("echoMode");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("removed"); // what the event carries
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("passed"); // whether it reaches the screen reader
+    QTest::addColumn<QString>("passedRemoved");
+    QTest::addColumn<QString>("passedInserted");
+
+    const int password = QLineEdit::Password;
+    const int insert = QAccessible::TextInserted;
+    const int remove = QAccessible::TextRemoved;
+    const int update = QAccessible::TextUpdated;
+    QTest::newRow("typed letter") << password << insert << ""
+                                  << "p" << true << ""
+                                  << "*";
+    QTest::newRow("pasted word") << password << insert << ""
+                                 << "pilzen" << true << ""
+                                 << "******";
+    QTest::newRow("backspace") << password << remove << "n"
+                               << "" << true << "*"
+                               << "";
+    QTest::newRow("cleared") << password << remove << "falsch1"
+                             << "" << true << "*******"
+                             << "";
+    QTest::newRow("replaced") << password << update << "pilz"
+                              << "falsch1" << true << "****"
+                              << "*******";
+    QTest::newRow("set to itself") << password << update << "pilzen"
+                                   << "pilzen" << false << ""
+                                   << "";
+    QTest::newRow("no echo") << int(QLineEdit::NoEcho) << insert << ""
+                             << "p" << true << ""
+                             << "*";
+    QTest::newRow("echo while editing") << int(QLineEdit::PasswordEchoOnEdit) << insert << ""
+                                        << "p" << true << ""
+                                        << "*";
+    QTest::newRow("plain field") << int(QLineEdit::Normal) << insert << ""
+                                 << "Mn" << true << ""
+                                 << "Mn";
+    QTest::newRow("plain field set to itself") << int(QLineEdit::Normal) << update << "Mn"
+                                               << "Mn" << true << "Mn"
+                                               << "Mn";
+}
+
+// The events a line edit sends for its edits pass the program's handler (installed with the password dialog)
+// on their way to the screen reader. The toolkit only sends them with a screen reader attached, so the test
+// hands them to the handler itself.
+void TestAccessibility::passwordTextMasked()
+{
+    QFETCH(int, echoMode);
+    QFETCH(int, event);
+    QFETCH(QString, removed);
+    QFETCH(QString, inserted);
+    QFETCH(bool, passed);
+    QFETCH(QString, passedRemoved);
+    QFETCH(QString, passedInserted);
+
+    QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler && handler != RecordTextEvent);
+
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::EchoMode(echoMode));
+    PassedTextEvents().clear();
+    if (event == QAccessible::TextInserted) {
+        QAccessibleTextInsertEvent typed(&field, 0, inserted);
+        handler(&typed);
+    } else if (event == QAccessible::TextRemoved) {
+        QAccessibleTextRemoveEvent typed(&field, 0, removed);
+        handler(&typed);
+    } else {
+        QAccessibleTextUpdateEvent typed(&field, 0, removed, inserted);
+        handler(&typed);
+    }
+    QCOMPARE(PassedTextEvents().size(), std::size_t(passed ? 1 : 0));
+    if (passed) {
+        QCOMPARE(PassedTextEvents().front().Removed, passedRemoved);
+        QCOMPARE(PassedTextEvents().front().Inserted, passedInserted);
+    }
 }
 
 void TestAccessibility::tabOrder_data()

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -181,6 +182,94 @@ QAccessibleInterface* MainClientAreaFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// A password field's text events carry what was typed, and the toolkit hands them to the screen reader as
+// they are: one event a keystroke, and the whole text whenever the field's text is set. They leave the
+// program masked, one asterisk a character, as the field shows them. Installed once for the process; the
+// handler that was there before (a test's recorder) gets the events after masking.
+QAccessible::UpdateHandler& PreviousUpdateHandler()
+{
+    static QAccessible::UpdateHandler previous = nullptr;
+    return previous;
+}
+
+void MaskPasswordText(QAccessibleEvent* event);
+
+void PassOn(QAccessibleEvent* event)
+{
+    if (QAccessible::UpdateHandler previous = PreviousUpdateHandler()) {
+        previous(event);
+        return;
+    }
+    // Without a handler the toolkit gives the event to the platform bridge. A table has already taken its
+    // model change before any handler runs, and would take it twice; the bridge ignores it anyway.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(MaskPasswordText);
+}
+
+bool IsPasswordField(const QObject* object)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(object);
+    return field && field->echoMode() != QLineEdit::Normal;
+}
+
+QString Masked(const QString& text)
+{
+    return QString(text.size(), QLatin1Char('*'));
+}
+
+void MaskPasswordText(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    if (!object && event->accessibleInterface())
+        object = event->accessibleInterface()->object();
+    if (!IsPasswordField(object)) {
+        PassOn(event);
+        return;
+    }
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(object, insert->changePosition(), Masked(insert->textInserted()));
+        masked.setCursorPosition(insert->cursorPosition());
+        PassOn(&masked);
+        return;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(object, remove->changePosition(), Masked(remove->textRemoved()));
+        masked.setCursorPosition(remove->cursorPosition());
+        PassOn(&masked);
+        return;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        // Setting the field to the text it holds (the dialog does so to drop the edit history) changes
+        // nothing a reader could notice.
+        if (update->textRemoved() == update->textInserted())
+            return;
+        QAccessibleTextUpdateEvent masked(object, update->changePosition(), Masked(update->textRemoved()),
+                                          Masked(update->textInserted()));
+        masked.setCursorPosition(update->cursorPosition());
+        PassOn(&masked);
+        return;
+    }
+    default:
+        PassOn(event);
+    }
+}
+
+void MaskPasswordFields()
+{
+    static const bool installed = [] {
+        PreviousUpdateHandler() = QAccessible::installUpdateHandler(MaskPasswordText);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Gives an announcing control its own description (its tooltip) back once the focus has left it. Later, not
 // at once, so that the screen reader has moved on and does not read that change out. One per control, kept.
@@ -267,6 +356,7 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
 void SetUpPasswordDlgAccessibility(QDialog* passwordDlg)
 {
     NameControls(passwordDlg, {{"Password", "Bitte das Passwort eingeben", "Label1"}});
+    MaskPasswordFields();
     SetUpKeyboard(passwordDlg);
 }
 

@@ -12,6 +12,7 @@ class QWidget;
 // access keys without underlined letters, Tab past the hint list, Enter on buttons, the focus frame from the
 // start. One set-up per window, called once from its constructor; nothing here runs until a window is built.
 void SetUpMainFormAccessibility(QMainWindow* mainForm);
+// Also masks what every password field's text events tell the screen reader, from then on for the whole run.
 void SetUpPasswordDlgAccessibility(QDialog* passwordDlg);
 void SetUpProgEinstAccessibility(QDialog* progEinstForm);
 void SetUpAboutBoxAccessibility(QDialog* aboutBox);
