@@ -4,7 +4,8 @@
 Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and the program, walks the program's
 accessibility tree, presses buttons through their accessible actions and checks what a screen reader is told: on
 Qt 6.8 and later an announcement event, before that the description of the control that gets the focus. Types a
-settings password with real key presses (xdotool) and checks that no event a screen reader gets carries it.
+settings password with real key presses (xdotool) and checks that no event a screen reader gets carries it; opens
+the About box and checks that its password contact is read.
 Usage: atspi_check.py PATH_TO_TAVESSA
 """
 
@@ -80,7 +81,8 @@ def focus_shown_windows(display):
         for index in range(count.value):
             attributes = XWindowAttributes()
             x11.XGetWindowAttributes(connection, children[index], ctypes.byref(attributes))
-            if attributes.map_state == 2 and attributes.width > 1:  # IsViewable
+            # IsViewable; a tooltip or menu (override-redirect) never gets the focus from a window manager
+            if attributes.map_state == 2 and attributes.width > 1 and not attributes.override_redirect:
                 x11.XSetInputFocus(connection, children[index], 2, 0)  # RevertToParent, CurrentTime
                 focused += 1
         if children:
@@ -206,6 +208,30 @@ def xdotool(display, *arguments):
     subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display), check=True)
 
 
+def activate_main_window(app, display):
+    """Gives the keyboard to the main window, the only one shown, before keys are pressed."""
+    focus_shown_windows(display)
+    if not run_loop(TIMEOUT, lambda: app.getChildAtIndex(0).getState().contains(pyatspi.STATE_ACTIVE)):
+        raise Failure("the main window never became active")
+    run_loop(0.5)
+
+
+def open_program_menu(app, display):
+    """Opens the menu "Programm" with Alt+P, its first item active. The X server has no window manager, so the
+    keys go wherever the focus was last set; a second try after setting it again covers a key that was lost."""
+    def shown():
+        return any(o.name == "Einstellungen" and o.getState().contains(pyatspi.STATE_SHOWING)
+                   for o in Tree(app).of_role(pyatspi.ROLE_MENU_ITEM))
+
+    for attempt in range(3):
+        activate_main_window(app, display)
+        xdotool(display, "key", "alt+p")
+        if run_loop(TIMEOUT / 3, shown):
+            run_loop(0.3)
+            return
+    raise Failure("the menu Programm never opened")
+
+
 def check_password_kept(app, display, check):
     """Types a password into the settings' password dialog as a person would and listens to every object event
     meanwhile: none may carry a typed character. The field's text events carry one asterisk a character."""
@@ -215,11 +241,8 @@ def check_password_kept(app, display, check):
     def on_object_event(event):
         events.append((event.type, event.source, str(event.any_data)))
 
-    # "Einstellungen" in the menu "Programm" (Alt+P) opens the password dialog, which takes the focus.
-    xdotool(display, "key", "alt+p")
-    if not run_loop(TIMEOUT, lambda: any(o.name == "Einstellungen" and o.getState().contains(pyatspi.STATE_SHOWING)
-                                         for o in Tree(app).of_role(pyatspi.ROLE_MENU_ITEM))):
-        raise Failure("the menu Programm never opened")
+    # "Einstellungen" in the menu "Programm" opens the password dialog, which takes the focus.
+    open_program_menu(app, display)
     xdotool(display, "key", "Return")
 
     def password_field():
@@ -264,6 +287,32 @@ def check_password_kept(app, display, check):
                if kind == "object:text-changed:delete" and source == field]
     check.equal("delete events of the password field (Backspace, then Esc)", removed,
                 ["*", "*" * (len(password) - 1)])
+
+
+def check_about_box(app, display, check):
+    """The About box's sentence about the password and the contact below it are texts a screen reader reads when
+    the box opens: neither may label the other (Orca passes over both then)."""
+    sentence = "Das Passwort zum Ändern der Einstellungen gibt es bei:"
+    # The menu "?" beside "Programm" (Alt+P), its only item.
+    open_program_menu(app, display)
+    xdotool(display, "key", "Right")
+    run_loop(0.5)
+    xdotool(display, "key", "Return")
+
+    def about_texts():
+        return [o for o in Tree(app).of_role(pyatspi.ROLE_LABEL) if o.getState().contains(pyatspi.STATE_SHOWING)
+                and (o.name == sentence or o.description == sentence)]
+
+    if not run_loop(TIMEOUT, lambda: len(about_texts()) == 2):
+        raise Failure("the About box never showed its password contact")
+    for text in about_texts():
+        relations = [str(relation.getRelationType()) for relation in text.getRelationSet()]
+        check.equal("relations of the About box's text %r" % text.name, relations, [])
+    contact = [o for o in about_texts() if o.name != sentence]
+    check.true("the contact has a name", contact and contact[0].name)
+    xdotool(display, "key", "Escape")
+    if not run_loop(TIMEOUT, lambda: not about_texts()):
+        raise Failure("Esc did not close the About box")
 
 
 def toolkit_version(app):
@@ -374,6 +423,7 @@ def main(program):
         check.equal("told after Hilfe anfordern", told(focused[-1]), lines[-1])
 
         check_password_kept(app, display, check)
+        check_about_box(app, display, check)
 
         stop(app_process)
         check_placement(program, display, check)

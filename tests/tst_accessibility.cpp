@@ -250,7 +250,9 @@ void TestAccessibility::dialogControls_data()
     row("ProgEinstForm", "Button2", "Abbrechen", QAccessible::Button, "");
     row("AboutBox", "ProductName", "Tavessa", QAccessible::StaticText, "");
     row("AboutBox", "Image1", "Tavessa-Symbol", QAccessible::Graphic, "");
-    row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "Comments");
+    row("AboutBox", "Comments",
+        "Das Passwort zum Ändern der Einstellungen gibt es bei:", QAccessible::StaticText, "");
+    row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "");
     row("AboutBox", "OKButton", "OK", QAccessible::Button, "");
 }
 
@@ -651,6 +653,12 @@ void TestAccessibility::contactReachableInAboutBox()
     QTest::keyClick(contact, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(contact->selectedText(), contact->text());
     QCOMPARE(Accessible(contact)->text(QAccessible::Name), contact->text());
+    // Both texts are read when the box opens: neither labels the other, which would make a screen reader
+    // pass over both. The contact tells what it is for when Tab reaches it.
+    auto* comments = Find<QLabel>(about, "Comments");
+    QVERIFY(Accessible(comments)->relations().isEmpty());
+    QVERIFY(Accessible(contact)->relations().isEmpty());
+    QCOMPARE(Accessible(contact)->text(QAccessible::Description), comments->text());
     about->hide();
 }
 

@@ -370,11 +370,18 @@ void SetUpProgEinstAccessibility(QDialog* progEinstForm)
 
 void SetUpAboutBoxAccessibility(QDialog* aboutBox)
 {
-    NameControls(aboutBox, {{"Image1", "Tavessa-Symbol", nullptr}, {"Label1", nullptr, "Comments"}});
-    // The contact for the password can be selected, copied and reached with Tab.
-    if (auto* contact = aboutBox->findChild<QLabel*>(QStringLiteral("Label1"))) {
+    NameControls(aboutBox, {{"Image1", "Tavessa-Symbol", nullptr}});
+    // The sentence about the password and the contact below it are two texts of their own, not a label and
+    // its field: a screen reader reads a dialog's texts when it opens but passes over a label tied to another
+    // text, and over that text too. The contact can be selected, copied and reached with Tab, and tells what
+    // it is for when it gets the focus.
+    auto* contact = aboutBox->findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* comments = aboutBox->findChild<QLabel*>(QStringLiteral("Comments"));
+    if (contact) {
         contact->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         contact->setFocusPolicy(Qt::StrongFocus);
+        if (comments)
+            contact->setAccessibleDescription(comments->text());
     }
     SetUpKeyboard(aboutBox);
 }
