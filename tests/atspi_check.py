@@ -216,8 +216,8 @@ def activate_main_window(app, display):
     run_loop(0.5)
 
 
-def open_program_menu(app, display):
-    """Opens the menu "Programm" with Alt+P, its first item active. The X server has no window manager, so the
+def open_program_menu(app, display, key="alt+p"):
+    """Opens the menu "Programm" with `key` (Alt+P or F10), its first item active. The X server has no window manager, so the
     keys go wherever the focus was last set; a second try after setting it again covers a key that was lost."""
     def shown():
         return any(o.name == "Einstellungen" and o.getState().contains(pyatspi.STATE_SHOWING)
@@ -225,11 +225,11 @@ def open_program_menu(app, display):
 
     for attempt in range(3):
         activate_main_window(app, display)
-        xdotool(display, "key", "alt+p")
+        xdotool(display, "key", key)
         if run_loop(TIMEOUT / 3, shown):
             run_loop(0.3)
             return
-    raise Failure("the menu Programm never opened")
+    raise Failure("the menu Programm never opened with " + key)
 
 
 def check_password_kept(app, display, check):
@@ -293,8 +293,8 @@ def check_about_box(app, display, check):
     """The About box's sentence about the password and the contact below it are texts a screen reader reads when
     the box opens: neither may label the other (Orca passes over both then)."""
     sentence = "Das Passwort zum Ändern der Einstellungen gibt es bei:"
-    # The menu "?" beside "Programm" (Alt+P), its only item.
-    open_program_menu(app, display)
+    # The menu "?" beside "Programm" (opened with F10), its only item.
+    open_program_menu(app, display, "F10")
     xdotool(display, "key", "Right")
     run_loop(0.5)
     xdotool(display, "key", "Return")

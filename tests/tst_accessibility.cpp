@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -119,6 +120,9 @@ private slots:
     void enterPressesMainWindowButtons();
     void enterPressesDialogButtons_data();
     void enterPressesDialogButtons();
+    void enterAndEscInSettings_data();
+    void enterAndEscInSettings();
+    void f10OpensMenuBar();
     void accessKeys_data();
     void accessKeys();
     void tabReachesCheckedLevelOnly_data();
@@ -535,6 +539,78 @@ void TestAccessibility::enterPressesDialogButtons()
     QTest::keyClick(pushButton, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
     QVERIFY(dialog->isHidden());
+}
+
+void TestAccessibility::enterAndEscInSettings_data()
+{
+    QTest::addColumn<QString>("focus"); // RadioGroup1: its checked button
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("accepted");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("check box, Return") << "CheckBox1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("roman numerals, keypad Enter")
+        << "CheckBox2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("level, Return") << "RadioGroup1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("level, Shift+Return: nothing")
+        << "RadioGroup1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("check box, Esc") << "CheckBox1" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("level, Esc") << "RadioGroup1" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("OK, Esc") << "Button1" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("Abbrechen, Return: the focused button")
+        << "Button2" << int(Qt::Key_Return) << none << false;
+}
+
+// Enter anywhere in the settings means OK, Esc means Cancel; neither button becomes the drawn default.
+void TestAccessibility::enterAndEscInSettings()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, accepted);
+    auto* dialog = static_cast<QDialog*>(m_windows->ProgEinstForm.get());
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QWidget* control = Find<QWidget>(dialog, qPrintable(focus));
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        for (QRadioButton* button : group->findChildren<QRadioButton*>()) {
+            if (button->isChecked())
+                control = button;
+        }
+    }
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    // A changed choice shows whether the dialog took it.
+    auto* roman = Find<QCheckBox>(dialog, "CheckBox2");
+    const auto before = m_windows->State->Settings.RomanNumerals;
+    roman->setChecked(!roman->isChecked());
+
+    QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const auto hideAgain = qScopeGuard([dialog] { dialog->hide(); });
+    if (modifiers == Qt::ShiftModifier) {
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_windows->State->Settings.RomanNumerals, before);
+    } else {
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(m_windows->State->Settings.RomanNumerals != before, accepted);
+    }
+    QVERIFY(!Find<QPushButton>(dialog, "Button1")->isDefault());
+    QVERIFY(!Find<QPushButton>(dialog, "Button2")->isDefault());
+}
+
+void TestAccessibility::f10OpensMenuBar()
+{
+    ActivateMain();
+    auto* program = m_window->findChild<QMenu*>(QStringLiteral("File1"));
+    QVERIFY(program);
+    QTest::keyClick(m_window, Qt::Key_F10);
+    QTRY_VERIFY(program->isVisible());
+    QCOMPARE(program->activeAction(), m_window->findChild<QAction*>(QStringLiteral("Einstellungen1")));
+    QTest::keyClick(program, Qt::Key_Escape);
+    QTRY_VERIFY(!program->isVisible());
 }
 
 void TestAccessibility::accessKeys_data()

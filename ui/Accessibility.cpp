@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -94,6 +97,49 @@ void EnterPressesFocusedButton(QWidget* window)
     auto* enter = new TEnterPressesButton(window);
     for (QPushButton* button : window->findChildren<QPushButton*>())
         button->installEventFilter(enter);
+}
+
+// Enter that no control took (on a check box, a radio button) presses `ok`, as on a default button; the
+// dialog keeps its look, with no button drawn as the default. Esc is the dialog's own Cancel.
+class TEnterPressesOk : public QObject
+{
+public:
+    TEnterPressesOk(QWidget* dialog, QAbstractButton* ok) : QObject(dialog), m_ok(ok)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_ok->isEnabled()) {
+                m_ok->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* m_ok;
+};
+
+// F10 opens the menu bar at its first menu, as the desktop's menu key does elsewhere.
+void F10OpensMenuBar(QMainWindow* window)
+{
+    QMenuBar* bar = window->menuBar();
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        const QList<QAction*> menus = bar->actions();
+        if (menus.isEmpty())
+            return;
+        bar->setActiveAction(menus.first());
+        if (QMenu* menu = menus.first()->menu(); menu && !menu->actions().isEmpty())
+            menu->setActiveAction(menu->actions().first());
+    });
 }
 
 // The focus frame is drawn only once the window has seen a keyboard focus change, and the toolkit forgets
@@ -350,6 +396,7 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
 
     if (auto* memo = mainForm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
         memo->setTabChangesFocus(true);
+    F10OpensMenuBar(mainForm);
     SetUpKeyboard(mainForm);
 }
 
@@ -365,6 +412,8 @@ void SetUpProgEinstAccessibility(QDialog* progEinstForm)
     NameControls(progEinstForm, {{"CheckBox2", "römische Oxidationszahlen", nullptr}});
     if (auto* group = progEinstForm->findChild<QGroupBox*>(QStringLiteral("RadioGroup1")))
         TabToCheckedRadioOnly(group);
+    if (auto* ok = progEinstForm->findChild<QPushButton*>(QStringLiteral("Button1")))
+        new TEnterPressesOk(progEinstForm, ok);
     SetUpKeyboard(progEinstForm);
 }
 
