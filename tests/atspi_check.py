@@ -374,7 +374,8 @@ def main(program):
                 o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PARAGRAPH)]
         check.equal("hint lists", len(memo), 1)
 
-        boxes = {o.description for o in tree.of_role(pyatspi.ROLE_COMBO_BOX)
+        # Each answer box is named by its element; its text is not its name.
+        boxes = {o.name for o in tree.of_role(pyatspi.ROLE_COMBO_BOX)
                  if o.getState().contains(pyatspi.STATE_SHOWING)}
         check.equal("answer boxes", boxes,
                     {"Oxidationszahl von K", "Oxidationszahl von Mn", "Oxidationszahl von O"})
@@ -383,6 +384,9 @@ def main(program):
         check_button = tree.named(pyatspi.ROLE_PUSH_BUTTON, "OZ prüfen")
         help_button = tree.named(pyatspi.ROLE_PUSH_BUTTON, "Hilfe anfordern")
         check.equal("start focus", new_formula.getState().contains(pyatspi.STATE_FOCUSED), True)
+        # The worked example is read with the control that has the focus at start.
+        check.equal("told at start", new_formula.description,
+                    "%s, Formel: K Mn O 4" % text_of(tree.named(pyatspi.ROLE_TEXT, "Name")))
 
         # "neue Formel": the focus goes to "OZ prüfen", which then tells name and formula.
         del focused[:]
@@ -398,9 +402,8 @@ def main(program):
         symbols = formula[0][len("Formel: "):].split()
         for box in tree.of_role(pyatspi.ROLE_COMBO_BOX):
             if box.getState().contains(pyatspi.STATE_SHOWING):
-                check.true("%r names an element of %s" % (box.description, formula[0]),
-                           box.description.startswith("Oxidationszahl von ") and
-                           box.description.split()[-1] in symbols)
+                check.true("%r names an element of %s" % (box.name, formula[0]),
+                           box.name.startswith("Oxidationszahl von ") and box.name.split()[-1] in symbols)
 
         # "OZ prüfen" with every box at "??": wrong, and the verdict with its line reaches "neue Formel",
         # which has the focus once the pause is over.

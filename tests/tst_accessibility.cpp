@@ -111,6 +111,7 @@ private slots:
     void formulaReadAsOne_data();
     void formulaReadAsOne();
     void announcements();
+    void formulaReadAtStart();
     void passwordTextMasked_data();
     void passwordTextMasked();
 
@@ -319,7 +320,10 @@ void TestAccessibility::formulaReadAsOne()
     const QStringList names = {"ComboBox1", "ComboBox2", "ComboBox3"};
     for (int i = 0; i < 3; ++i) {
         auto* box = Get<QComboBox>(qPrintable(names[i]));
-        QCOMPARE(box->accessibleDescription(), boxes[i]);
+        // The element comes first, as the box's name; its text is its value, not its name.
+        QCOMPARE(Accessible(box)->text(QAccessible::Name), boxes[i]);
+        QCOMPARE(Accessible(box)->text(QAccessible::Value), box->currentText());
+        QVERIFY(Accessible(box)->text(QAccessible::Description).isEmpty());
         QCOMPARE(Accessible(box)->role(), QAccessible::ComboBox);
     }
 }
@@ -352,6 +356,21 @@ void TestAccessibility::announcements()
 #else
     QSKIP("the toolkit announces by its own event");
 #endif
+}
+
+// At start the focus is on "neue Formel", which reads the worked example with its name, and only until the
+// focus first leaves it.
+void TestAccessibility::formulaReadAtStart()
+{
+    ActivateMain();
+    auto* newFormula = Get<QPushButton>("Button2");
+    QCOMPARE(QApplication::focusWidget(), newFormula);
+    QCOMPARE(Accessible(newFormula)->text(QAccessible::Description),
+             Get<QLineEdit>("Edit1")->text() + QStringLiteral(", Formel: K Mn O 4"));
+    QTest::keyClick(newFormula, Qt::Key_Tab);
+    QVERIFY(!newFormula->hasFocus());
+    QTRY_COMPARE(Accessible(newFormula)->text(QAccessible::Description),
+                 QStringLiteral("Tastenkürzel: Alt+N"));
 }
 
 void TestAccessibility::passwordTextMasked_data()

@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -219,6 +220,90 @@ private:
     }
 };
 
+// An editable combo box as screen readers see it. On Linux the toolkit reports such a box's text as its name,
+// so a screen reader read the value ("??") where the box's own name belongs and the element only later, from
+// the description. Here the name is the box's accessible name, as for any widget, and the text is its value.
+// Children are the drop-down list (once the box has built it) and the edit field, as the toolkit has them.
+class TNamedEditableComboBox : public QAccessibleWidget
+{
+public:
+    explicit TNamedEditableComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return Box()->currentText();
+        return QAccessibleWidget::text(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = Box()->isEditable();
+        state.expandable = true;
+        state.expanded = List() && List()->isVisible();
+        return state;
+    }
+
+    int childCount() const override { return int(Children().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object())
+            return -1;
+        return int(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != showMenuAction() && actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (List() && List()->isVisible())
+            Box()->hidePopup();
+        else
+            Box()->showPopup();
+    }
+
+private:
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+
+    // The drop-down list, without building it: the answer boxes leave that to its first opening.
+    QAbstractItemView* List() const { return Box()->findChild<QAbstractItemView*>(); }
+
+    QList<QWidget*> Children() const
+    {
+        QList<QWidget*> children;
+        if (QAbstractItemView* list = List())
+            children << list;
+        if (QLineEdit* edit = Box()->lineEdit())
+            children << edit;
+        return children;
+    }
+};
+
+QAccessibleInterface* ComboBoxFactory(const QString&, QObject* object)
+{
+    // Every choice box of the program is editable; a box is asked for its interface before it is made so.
+    if (auto* box = qobject_cast<QComboBox*>(object))
+        return new TNamedEditableComboBox(box);
+    return nullptr;
+}
+
 QAccessibleInterface* MainClientAreaFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -316,7 +401,6 @@ void MaskPasswordFields()
     Q_UNUSED(installed);
 }
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Gives an announcing control its own description (its tooltip) back once the focus has left it. Later, not
 // at once, so that the screen reader has moved on and does not read that change out. One per control, kept.
 class TDescriptionRestorer : public QObject
@@ -347,7 +431,6 @@ protected:
 private:
     QWidget* m_target;
 };
-#endif
 
 } // namespace
 
@@ -368,6 +451,7 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(MainClientAreaFactory);
+        QAccessible::installFactory(ComboBoxFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
@@ -437,11 +521,7 @@ void SetUpAboutBoxAccessibility(QDialog* aboutBox)
 
 void NameAnswerBox(QComboBox* box, const QString& symbol)
 {
-    const QString name = symbol.isEmpty() ? QString() : QStringLiteral("Oxidationszahl von ") + symbol;
-    // On Linux the toolkit reports an editable combo box's text as its name, so the description carries the
-    // element too.
-    box->setAccessibleName(name);
-    box->setAccessibleDescription(name);
+    box->setAccessibleName(symbol.isEmpty() ? QString() : QStringLiteral("Oxidationszahl von ") + symbol);
 }
 
 void NameFormula(QLabel* caption, const QString& description)
@@ -457,8 +537,13 @@ void Announce(QWidget* focusTarget, const QString& text)
 #else
     // Qt before 6.8 sends a changed description without its text, so a screen reader only reads it when the
     // control gets the focus.
+    DescribeUntilFocusLeaves(focusTarget, text);
+#endif
+}
+
+void DescribeUntilFocusLeaves(QWidget* focusTarget, const QString& text)
+{
     focusTarget->setAccessibleDescription(text);
     if (!focusTarget->findChild<QObject*>(TDescriptionRestorer::ObjectName(), Qt::FindDirectChildrenOnly))
         new TDescriptionRestorer(focusTarget);
-#endif
 }

@@ -30,3 +30,8 @@ bool IsFormulaPart(const QObject* object);
 // action is done: where the toolkit cannot announce (before Qt 6.8), the text becomes that control's
 // description, which a screen reader reads out with the control when the focus arrives.
 void Announce(QWidget* focusTarget, const QString& text);
+
+// Gives `focusTarget` the description `text` until the focus leaves it; a screen reader reads it out with the
+// control when the focus arrives. For what the window says as it appears: an announcement made before the
+// window is on screen reaches no screen reader.
+void DescribeUntilFocusLeaves(QWidget* focusTarget, const QString& text);

@@ -188,6 +188,9 @@ void TMainForm::FormShow()
     ShowStatistics();
     ShowCalculation();
     SetAnswers(RightAnswers(m_state));
+    // The worked example is read with "neue Formel", which has the focus when the window appears.
+    DescribeUntilFocusLeaves(ui.Button2,
+                             ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
     ui.Button2->setFocus();
 }
 
