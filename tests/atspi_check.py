@@ -5,7 +5,8 @@ Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and t
 accessibility tree, presses buttons through their accessible actions and checks what a screen reader is told: on
 Qt 6.8 and later an announcement event, before that the description of the control that gets the focus. Types a
 settings password with real key presses (xdotool) and checks that no event a screen reader gets carries it; opens
-the About box and checks that its password contact is read.
+the About box and checks that its password contact is read. At twice the scale on the 1366x768 screen the window
+and every control that Tab reaches lie on the screen.
 Usage: atspi_check.py PATH_TO_TAVESSA
 """
 
@@ -191,16 +192,55 @@ def start_program(program, display, **extra):
     return process, app
 
 
+def on_screen(extents, width=1366, height=768):
+    x, y, w, h = extents
+    return x >= 0 and y >= 0 and x + w <= width and y + h <= height
+
+
 def check_placement(program, display, check):
-    """At twice the scale the window is larger than the 1366x768 screen; it must start on it all the same."""
+    """At twice the scale the window is larger than the 1366x768 screen; it must start on it all the same, and
+    every control that Tab reaches must be on screen when it has the focus (the client area scrolls)."""
+    focused = []
+
+    def on_focus(event):
+        if event.detail1:
+            focused.append(event.source)
+
     process, app = start_program(program, display, QT_SCALE_FACTOR="2")
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     try:
         frame = app.getChildAtIndex(0)
         run_loop(TIMEOUT, lambda: frame.getState().contains(pyatspi.STATE_SHOWING))
-        x, y, width, height = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        check.true("window at %d,%d size %dx%d lies off the 1366x768 screen" % (x, y, width, height),
-                   x >= 0 and y >= 0 and x + width <= 1366 and y + height <= 768)
+        extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check.true("window at %d,%d size %dx%d lies off the 1366x768 screen" % tuple(extents),
+                   on_screen(extents))
+
+        # The toolkit gives the controls' extents in its own coordinates, the screen's pixels divided by the
+        # scale; a control is seen if it lies on that screen and above the status bar.
+        screen = (1366 // 2, 768 // 2)
+        status_bars = [o for o in Tree(app).of_role(pyatspi.ROLE_STATUS_BAR)
+                       if o.getState().contains(pyatspi.STATE_SHOWING)]
+        check.equal("status bars", len(status_bars), 1)
+        status_top = status_bars[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[1] if status_bars else 0
+        activate_main_window(app, display)
+        stops = []
+        for _ in range(40):
+            del focused[:]
+            xdotool(display, "key", "Tab")
+            if not run_loop(TIMEOUT / 3, lambda: focused):
+                raise Failure("Tab moved the focus nowhere at twice the scale")
+            run_loop(0.3)  # the client area scrolls once the focus has arrived
+            target = focused[-1]
+            name = target.name or (target.parent.name if target.parent else "")
+            extents = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            stops.append(name)
+            check.true("Tab stop %r at %d,%d size %dx%d lies off the screen or under the status bar at twice "
+                       "the scale" % ((name,) + tuple(extents)),
+                       on_screen(extents, *screen) and extents[1] + extents[3] <= status_top)
+        for required in ("neue Formel", "Fehler / Hinweise / Hilfen", "angeforderte Hilfe", "Name"):
+            check.true("Tab never reached %r at twice the scale" % required, required in stops)
     finally:
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
         stop(process)
 
 

@@ -329,8 +329,9 @@ QAccessibleInterface* ComboBoxFactory(const QString&, QObject* object)
 QAccessibleInterface* MainClientAreaFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->objectName() == QLatin1String("centralwidget") && widget->parentWidget() &&
-        widget->parentWidget()->objectName() == QLatin1String("MainForm"))
+    // The main window's own client area, also where it scrolls on a small screen.
+    if (widget && widget->objectName() == QLatin1String("centralwidget") && !widget->isWindow() &&
+        widget->window()->objectName() == QLatin1String("MainForm"))
         return new TMainClientArea(widget);
     return nullptr;
 }

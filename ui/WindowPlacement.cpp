@@ -1,7 +1,9 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -51,4 +53,20 @@ QPoint CentredFramePlace(const QWidget* window)
     QRect frame(QPoint(), window->size().grownBy(FrameMargins(window)));
     frame.moveCenter(screen->availableGeometry().center());
     return frame.topLeft();
+}
+
+void ScrollClientArea(QMainWindow* window, const QSize& clientSize)
+{
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("ClientScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls only
+    QWidget* client = window->takeCentralWidget();
+    client->setFixedSize(clientSize);
+    scroll->setWidget(client);
+    window->setCentralWidget(scroll);
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, client](QWidget*, QWidget* now) {
+        if (now && client->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 0, 0);
+    });
 }
