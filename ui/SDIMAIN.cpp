@@ -129,9 +129,12 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect placed = PlaceOnScreen(size(), screen->availableGeometry());
-        if (placed.size() != size())
+        if (placed.size() != size()) {
             ScrollClientArea(this, QSize(621, 413 - ui.StatusBar->sizeHint().height()));
-        setGeometry(placed);
+            PlaceFrameWithin(this, placed, screen->availableGeometry());
+        } else {
+            setGeometry(placed);
+        }
     }
 
     // The captions size themselves to their text here, once. The formula's labels do with every formula, the

@@ -28,6 +28,40 @@ QMargins FrameMargins(const QWidget* window)
     return {};
 }
 
+// Shrinks a framed window whose frame reaches beyond the area it must stay in, once the window manager has
+// framed it; then it is done.
+class TFrameKeeper : public QObject
+{
+public:
+    TFrameKeeper(QWidget* window, const QRect& available) : QObject(window), m_available(available)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            auto* window = static_cast<QWidget*>(watched);
+            const QRect frame = window->frameGeometry();
+            const QRect client = window->geometry();
+            if (window->isVisible() && frame != client) {
+                if (!m_available.contains(frame)) {
+                    const int over = frame.bottom() - m_available.bottom();
+                    if (over > 0)
+                        window->resize(client.width(), client.height() - over);
+                }
+                window->removeEventFilter(this);
+                deleteLater();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRect m_available;
+};
+
 } // namespace
 
 QRect PlaceOnScreen(const QSize& size, const QRect& available)
@@ -69,4 +103,11 @@ void ScrollClientArea(QMainWindow* window, const QSize& clientSize)
         if (now && client->isAncestorOf(now))
             scroll->ensureWidgetVisible(now, 0, 0);
     });
+}
+
+void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available)
+{
+    window->resize(placed.size());
+    window->move(placed.topLeft());
+    new TFrameKeeper(window, available);
 }

@@ -22,3 +22,8 @@ QPoint CentredFramePlace(const QWidget* window);
 // Puts `window`'s client area of `clientSize` into a scroll area, for a screen too small for the window: the
 // controls keep their sizes and places and scroll, and a control that takes the focus is scrolled into view.
 void ScrollClientArea(QMainWindow* window, const QSize& clientSize);
+
+// Places `window` at `placed` for a screen too small for it: the frame's top left corner, title bar included,
+// goes to the corner of `placed`, and once the window manager has framed the window its size shrinks so that
+// the frame's bottom stays within `available` as well.
+void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available);
