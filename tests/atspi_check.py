@@ -3,7 +3,10 @@
 
 Run inside a private D-Bus session (dbus-run-session); starts its own Xvfb and the program, walks the program's
 accessibility tree, presses buttons through their accessible actions and checks what a screen reader is told: on
-Qt 6.8 and later an announcement event, before that a notification that appears.
+Qt 6.8 and later an announcement event, before that a notification that appears. Types a
+settings password with real key presses (xdotool) and checks that no event a screen reader gets carries it; opens
+the About box and checks that its password contact is read. At twice the scale on the 1366x768 screen the window
+and every control that Tab reaches lie on the screen.
 Usage: atspi_check.py PATH_TO_TAVESSA
 """
 
@@ -79,7 +82,8 @@ def focus_shown_windows(display):
         for index in range(count.value):
             attributes = XWindowAttributes()
             x11.XGetWindowAttributes(connection, children[index], ctypes.byref(attributes))
-            if attributes.map_state == 2 and attributes.width > 1:  # IsViewable
+            # IsViewable; a tooltip or menu (override-redirect) never gets the focus from a window manager
+            if attributes.map_state == 2 and attributes.width > 1 and not attributes.override_redirect:
                 x11.XSetInputFocus(connection, children[index], 2, 0)  # RevertToParent, CurrentTime
                 focused += 1
         if children:
@@ -188,17 +192,167 @@ def start_program(program, display, **extra):
     return process, app
 
 
+def on_screen(extents, width=1366, height=768):
+    x, y, w, h = extents
+    return x >= 0 and y >= 0 and x + w <= width and y + h <= height
+
+
 def check_placement(program, display, check):
-    """At twice the scale the window is larger than the 1366x768 screen; it must start on it all the same."""
+    """At twice the scale the window is larger than the 1366x768 screen; it must start on it all the same, and
+    every control that Tab reaches must be on screen when it has the focus (the client area scrolls)."""
+    focused = []
+
+    def on_focus(event):
+        if event.detail1:
+            focused.append(event.source)
+
     process, app = start_program(program, display, QT_SCALE_FACTOR="2")
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     try:
         frame = app.getChildAtIndex(0)
         run_loop(TIMEOUT, lambda: frame.getState().contains(pyatspi.STATE_SHOWING))
-        x, y, width, height = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        check.true("window at %d,%d size %dx%d lies off the 1366x768 screen" % (x, y, width, height),
-                   x >= 0 and y >= 0 and x + width <= 1366 and y + height <= 768)
+        extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        check.true("window at %d,%d size %dx%d lies off the 1366x768 screen" % tuple(extents),
+                   on_screen(extents))
+
+        # The toolkit gives the controls' extents in its own coordinates, the screen's pixels divided by the
+        # scale; a control is seen if it lies on that screen and above the status bar.
+        screen = (1366 // 2, 768 // 2)
+        status_bars = [o for o in Tree(app).of_role(pyatspi.ROLE_STATUS_BAR)
+                       if o.getState().contains(pyatspi.STATE_SHOWING)]
+        check.equal("status bars", len(status_bars), 1)
+        status_top = status_bars[0].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[1] if status_bars else 0
+        activate_main_window(app, display)
+        stops = []
+        for _ in range(40):
+            del focused[:]
+            xdotool(display, "key", "Tab")
+            if not run_loop(TIMEOUT / 3, lambda: focused):
+                raise Failure("Tab moved the focus nowhere at twice the scale")
+            run_loop(0.3)  # the client area scrolls once the focus has arrived
+            target = focused[-1]
+            name = target.name or (target.parent.name if target.parent else "")
+            extents = target.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            stops.append(name)
+            check.true("Tab stop %r at %d,%d size %dx%d lies off the screen or under the status bar at twice "
+                       "the scale" % ((name,) + tuple(extents)),
+                       on_screen(extents, *screen) and extents[1] + extents[3] <= status_top)
+        for required in ("neue Formel", "Fehler / Hinweise / Hilfen", "angeforderte Hilfe", "Name"):
+            check.true("Tab never reached %r at twice the scale" % required, required in stops)
     finally:
+        pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
         stop(process)
+
+
+def xdotool(display, *arguments):
+    subprocess.run(["xdotool"] + list(arguments), env=dict(os.environ, DISPLAY=display), check=True)
+
+
+def activate_main_window(app, display):
+    """Gives the keyboard to the main window, the only one shown, before keys are pressed."""
+    focus_shown_windows(display)
+    if not run_loop(TIMEOUT, lambda: app.getChildAtIndex(0).getState().contains(pyatspi.STATE_ACTIVE)):
+        raise Failure("the main window never became active")
+    run_loop(0.5)
+
+
+def open_program_menu(app, display, key="alt+p"):
+    """Opens the menu "Programm" with `key` (Alt+P or F10), its first item active. The X server has no window manager, so the
+    keys go wherever the focus was last set; a second try after setting it again covers a key that was lost."""
+    def shown():
+        return any(o.name == "Einstellungen" and o.getState().contains(pyatspi.STATE_SHOWING)
+                   for o in Tree(app).of_role(pyatspi.ROLE_MENU_ITEM))
+
+    for attempt in range(3):
+        activate_main_window(app, display)
+        xdotool(display, "key", key)
+        if run_loop(TIMEOUT / 3, shown):
+            run_loop(0.3)
+            return
+    raise Failure("the menu Programm never opened with " + key)
+
+
+def check_password_kept(app, display, check):
+    """Types a password into the settings' password dialog as a person would and listens to every object event
+    meanwhile: none may carry a typed character. The field's text events carry one asterisk a character."""
+    password = "pilzen"
+    events = []
+
+    def on_object_event(event):
+        events.append((event.type, event.source, str(event.any_data)))
+
+    # "Einstellungen" in the menu "Programm" opens the password dialog, which takes the focus.
+    open_program_menu(app, display)
+    xdotool(display, "key", "Return")
+
+    def password_field():
+        found = [o for o in Tree(app).objects if o.name == "Bitte das Passwort eingeben" and
+                 o.getState().contains(pyatspi.STATE_SHOWING)]
+        return found[0] if found else None
+
+    if not run_loop(TIMEOUT, lambda: password_field() is not None):
+        raise Failure("the password dialog never showed")
+    field = password_field()
+    focus_shown_windows(display)
+    if not run_loop(TIMEOUT, lambda: field.getState().contains(pyatspi.STATE_FOCUSED)):
+        raise Failure("the password field never took the focus")
+    check.equal("password field role", field.getRole(), pyatspi.ROLE_PASSWORD_TEXT)
+
+    pyatspi.Registry.registerEventListener(on_object_event, "object")
+    try:
+        xdotool(display, "type", "--delay", "150", password)
+        typed = run_loop(TIMEOUT, lambda: field.queryText().characterCount == len(password))
+        check.true("the typed password never arrived in the field", typed)
+        xdotool(display, "key", "BackSpace")
+        run_loop(TIMEOUT, lambda: field.queryText().characterCount == len(password) - 1)
+        check.equal("text the field gives a reader", text_of(field), "")
+        # Esc closes the dialog, which empties the field.
+        xdotool(display, "key", "Escape")
+        if not run_loop(TIMEOUT, lambda: password_field() is None):
+            raise Failure("Esc did not close the password dialog")
+        run_loop(1)
+    finally:
+        pyatspi.Registry.deregisterEventListener(on_object_event, "object")
+
+    pieces = [password[:length] for length in range(3, len(password) + 1)]
+    for kind, source, data in events:
+        if kind.startswith("object:text-changed"):
+            check.true("%s carries %r, not asterisks" % (kind, data), set(data) <= {"*"})
+        else:
+            check.true("%s carries %r" % (kind, data), not any(piece in data for piece in pieces))
+    inserts = [data for kind, source, data in events
+               if kind == "object:text-changed:insert" and source == field]
+    check.equal("insert events of the password field, one a keystroke", inserts, ["*"] * len(password))
+    removed = [data for kind, source, data in events
+               if kind == "object:text-changed:delete" and source == field]
+    check.equal("delete events of the password field (Backspace, then Esc)", removed,
+                ["*", "*" * (len(password) - 1)])
+
+
+def check_about_box(app, display, check):
+    """The About box's sentence about the password and the contact below it are texts a screen reader reads when
+    the box opens: neither may label the other (Orca passes over both then)."""
+    sentence = "Das Passwort zum Ändern der Einstellungen gibt es bei:"
+    # The menu "?" beside "Programm" (opened with F10), its only item.
+    open_program_menu(app, display, "F10")
+    xdotool(display, "key", "Right")
+    run_loop(0.5)
+    xdotool(display, "key", "Return")
+
+    def about_texts():
+        return [o for o in Tree(app).of_role(pyatspi.ROLE_LABEL) if o.getState().contains(pyatspi.STATE_SHOWING)
+                and (o.name == sentence or o.description == sentence)]
+
+    if not run_loop(TIMEOUT, lambda: len(about_texts()) == 2):
+        raise Failure("the About box never showed its password contact")
+    for text in about_texts():
+        relations = [str(relation.getRelationType()) for relation in text.getRelationSet()]
+        check.equal("relations of the About box's text %r" % text.name, relations, [])
+    contact = [o for o in about_texts() if o.name != sentence]
+    check.true("the contact has a name", contact and contact[0].name)
+    xdotool(display, "key", "Escape")
+    if not run_loop(TIMEOUT, lambda: not about_texts()):
+        raise Failure("Esc did not close the About box")
 
 
 def toolkit_version(app):
@@ -263,7 +417,8 @@ def main(program):
                 o.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_PARAGRAPH)]
         check.equal("hint lists", len(memo), 1)
 
-        boxes = {o.description for o in tree.of_role(pyatspi.ROLE_COMBO_BOX)
+        # Each answer box is named by its element; its text is not its name.
+        boxes = {o.name for o in tree.of_role(pyatspi.ROLE_COMBO_BOX)
                  if o.getState().contains(pyatspi.STATE_SHOWING)}
         check.equal("answer boxes", boxes,
                     {"Oxidationszahl von K", "Oxidationszahl von Mn", "Oxidationszahl von O"})
@@ -272,6 +427,9 @@ def main(program):
         check_button = tree.named(pyatspi.ROLE_PUSH_BUTTON, "OZ prüfen")
         help_button = tree.named(pyatspi.ROLE_PUSH_BUTTON, "Hilfe anfordern")
         check.equal("start focus", new_formula.getState().contains(pyatspi.STATE_FOCUSED), True)
+        # The worked example is read with the control that has the focus at start.
+        check.equal("told at start", new_formula.description,
+                    "%s, Formel: K Mn O 4" % text_of(tree.named(pyatspi.ROLE_TEXT, "Name")))
 
         # "neue Formel": the focus goes to "OZ prüfen", which then tells name and formula.
         del focused[:]
@@ -287,9 +445,8 @@ def main(program):
         symbols = formula[0][len("Formel: "):].split()
         for box in tree.of_role(pyatspi.ROLE_COMBO_BOX):
             if box.getState().contains(pyatspi.STATE_SHOWING):
-                check.true("%r names an element of %s" % (box.description, formula[0]),
-                           box.description.startswith("Oxidationszahl von ") and
-                           box.description.split()[-1] in symbols)
+                check.true("%r names an element of %s" % (box.name, formula[0]),
+                           box.name.startswith("Oxidationszahl von ") and box.name.split()[-1] in symbols)
 
         # Again at once: the focus does not move, and the new formula is told all the same.
         del announced[:]
@@ -324,6 +481,9 @@ def main(program):
         run_loop(TIMEOUT, lambda: announced)
         lines = text_of(Tree(app).named(pyatspi.ROLE_TEXT, "Fehler / Hinweise / Hilfen")).splitlines()
         check.equal("told after the second Hilfe anfordern", told(), lines[-1])
+
+        check_password_kept(app, display, check)
+        check_about_box(app, display, check)
 
         stop(app_process)
         check_placement(program, display, check)

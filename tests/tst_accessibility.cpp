@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include <QStyleOption>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,39 @@ QStringList AccessibleChildNames(QWidget* widget)
     return names;
 }
 
+// The text events that left the program's own handling for the screen reader, recorded in order. Installed
+// before any window is built, so the program's handler passes its events on to it.
+struct TTextEvent
+{
+    QString Removed;
+    QString Inserted;
+};
+
+std::vector<TTextEvent>& PassedTextEvents()
+{
+    static std::vector<TTextEvent> events;
+    return events;
+}
+
+void RecordTextEvent(QAccessibleEvent* event)
+{
+    switch (event->type()) {
+    case QAccessible::TextInserted:
+        PassedTextEvents().push_back({{}, static_cast<QAccessibleTextInsertEvent*>(event)->textInserted()});
+        break;
+    case QAccessible::TextRemoved:
+        PassedTextEvents().push_back({static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved(), {}});
+        break;
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        PassedTextEvents().push_back({update->textRemoved(), update->textInserted()});
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -99,6 +134,9 @@ private slots:
     void formulaReadAsOne();
     void announcements_data();
     void announcements();
+    void formulaReadAtStart();
+    void passwordTextMasked_data();
+    void passwordTextMasked();
 
     void tabOrder_data();
     void tabOrder();
@@ -106,6 +144,9 @@ private slots:
     void enterPressesMainWindowButtons();
     void enterPressesDialogButtons_data();
     void enterPressesDialogButtons();
+    void enterAndEscInSettings_data();
+    void enterAndEscInSettings();
+    void f10OpensMenuBar();
     void accessKeys_data();
     void accessKeys();
     void tabReachesCheckedLevelOnly_data();
@@ -131,6 +172,7 @@ private:
 void TestAccessibility::initTestCase()
 {
     SetVerdictPauseMs(0);
+    QAccessible::installUpdateHandler(RecordTextEvent);
 }
 
 void TestAccessibility::init()
@@ -236,7 +278,9 @@ void TestAccessibility::dialogControls_data()
     row("ProgEinstForm", "Button2", "Abbrechen", QAccessible::Button, "");
     row("AboutBox", "ProductName", "Tavessa", QAccessible::StaticText, "");
     row("AboutBox", "Image1", "Tavessa-Symbol", QAccessible::Graphic, "");
-    row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "Comments");
+    row("AboutBox", "Comments",
+        "Das Passwort zum Ändern der Einstellungen gibt es bei:", QAccessible::StaticText, "");
+    row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "");
     row("AboutBox", "OKButton", "OK", QAccessible::Button, "");
 }
 
@@ -299,7 +343,10 @@ void TestAccessibility::formulaReadAsOne()
     const QStringList names = {"ComboBox1", "ComboBox2", "ComboBox3"};
     for (int i = 0; i < 3; ++i) {
         auto* box = Get<QComboBox>(qPrintable(names[i]));
-        QCOMPARE(box->accessibleDescription(), boxes[i]);
+        // The element comes first, as the box's name; its text is its value, not its name.
+        QCOMPARE(Accessible(box)->text(QAccessible::Name), boxes[i]);
+        QCOMPARE(Accessible(box)->text(QAccessible::Value), box->currentText());
+        QVERIFY(Accessible(box)->text(QAccessible::Description).isEmpty());
         QCOMPARE(Accessible(box)->role(), QAccessible::ComboBox);
     }
 }
@@ -367,20 +414,120 @@ void TestAccessibility::announcements()
     QCOMPARE(QApplication::focusWidget()->objectName(), focus);
 }
 
+// At start the focus is on "neue Formel", which reads the worked example with its name, and only until the
+// focus first leaves it.
+void TestAccessibility::formulaReadAtStart()
+{
+    ActivateMain();
+    auto* newFormula = Get<QPushButton>("Button2");
+    QCOMPARE(QApplication::focusWidget(), newFormula);
+    QCOMPARE(Accessible(newFormula)->text(QAccessible::Description),
+             Get<QLineEdit>("Edit1")->text() + QStringLiteral(", Formel: K Mn O 4"));
+    QTest::keyClick(newFormula, Qt::Key_Tab);
+    QVERIFY(!newFormula->hasFocus());
+    QTRY_COMPARE(Accessible(newFormula)->text(QAccessible::Description),
+                 QStringLiteral("Tastenkürzel: Alt+N"));
+}
+
+void TestAccessibility::passwordTextMasked_data()
+{
+    QTest::addColumn<int>("echoMode");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("removed"); // what the event carries
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<bool>("passed"); // whether it reaches the screen reader
+    QTest::addColumn<QString>("passedRemoved");
+    QTest::addColumn<QString>("passedInserted");
+
+    const int password = QLineEdit::Password;
+    const int insert = QAccessible::TextInserted;
+    const int remove = QAccessible::TextRemoved;
+    const int update = QAccessible::TextUpdated;
+    QTest::newRow("typed letter") << password << insert << ""
+                                  << "p" << true << ""
+                                  << "*";
+    QTest::newRow("pasted word") << password << insert << ""
+                                 << "pilzen" << true << ""
+                                 << "******";
+    QTest::newRow("backspace") << password << remove << "n"
+                               << "" << true << "*"
+                               << "";
+    QTest::newRow("cleared") << password << remove << "falsch1"
+                             << "" << true << "*******"
+                             << "";
+    QTest::newRow("replaced") << password << update << "pilz"
+                              << "falsch1" << true << "****"
+                              << "*******";
+    QTest::newRow("set to itself") << password << update << "pilzen"
+                                   << "pilzen" << false << ""
+                                   << "";
+    QTest::newRow("no echo") << int(QLineEdit::NoEcho) << insert << ""
+                             << "p" << true << ""
+                             << "*";
+    QTest::newRow("echo while editing") << int(QLineEdit::PasswordEchoOnEdit) << insert << ""
+                                        << "p" << true << ""
+                                        << "*";
+    QTest::newRow("plain field") << int(QLineEdit::Normal) << insert << ""
+                                 << "Mn" << true << ""
+                                 << "Mn";
+    QTest::newRow("plain field set to itself") << int(QLineEdit::Normal) << update << "Mn"
+                                               << "Mn" << true << "Mn"
+                                               << "Mn";
+}
+
+// The events a line edit sends for its edits pass the program's handler (installed with the password dialog)
+// on their way to the screen reader. The toolkit only sends them with a screen reader attached, so the test
+// hands them to the handler itself.
+void TestAccessibility::passwordTextMasked()
+{
+    QFETCH(int, echoMode);
+    QFETCH(int, event);
+    QFETCH(QString, removed);
+    QFETCH(QString, inserted);
+    QFETCH(bool, passed);
+    QFETCH(QString, passedRemoved);
+    QFETCH(QString, passedInserted);
+
+    QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler && handler != RecordTextEvent);
+
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::EchoMode(echoMode));
+    PassedTextEvents().clear();
+    if (event == QAccessible::TextInserted) {
+        QAccessibleTextInsertEvent typed(&field, 0, inserted);
+        handler(&typed);
+    } else if (event == QAccessible::TextRemoved) {
+        QAccessibleTextRemoveEvent typed(&field, 0, removed);
+        handler(&typed);
+    } else {
+        QAccessibleTextUpdateEvent typed(&field, 0, removed, inserted);
+        handler(&typed);
+    }
+    QCOMPARE(PassedTextEvents().size(), std::size_t(passed ? 1 : 0));
+    if (passed) {
+        QCOMPARE(PassedTextEvents().front().Removed, passedRemoved);
+        QCOMPARE(PassedTextEvents().front().Inserted, passedInserted);
+    }
+}
+
 void TestAccessibility::tabOrder_data()
 {
     QTest::addColumn<bool>("onlyCheck");
     QTest::addColumn<QStringList>("order"); // from "neue Formel" round to it again
 
-    // Hidden and disabled controls are passed over; the hint list hands the focus on.
-    QTest::newRow("checking-only") << true
-                                   << QStringList{"Button2", "Button3",   "Memo1",     "CheckBox1", "Edit1",
-                                                  "Edit10",  "ComboBox1", "ComboBox2", "ComboBox3", "Button1",
-                                                  "Edit2",   "Edit3",     "Edit4",     "Edit5",     "Edit6",
-                                                  "Edit7",   "Edit8",     "Button2"};
-    QTest::newRow("practice") << false << QStringList{"Button2",   "Button3", "Button4",   "CheckBox1",
-                                                      "Edit1",     "Edit10",  "ComboBox1", "ComboBox2",
-                                                      "ComboBox3", "Button1", "Edit8",     "Button2"};
+    // In the order of the layout: name and answer boxes left to right, the column of buttons with the
+    // verdict, the hint list, the statistics column by column. Hidden and disabled controls are passed over;
+    // the hint list hands the focus on.
+    QTest::newRow("checking-only") << true << QStringList{"Button2",   "Memo1",   "Edit2",     "Edit3",
+                                                          "Edit4",     "Edit5",   "Edit6",     "Edit7",
+                                                          "Edit8",     "Edit1",   "ComboBox3", "ComboBox2",
+                                                          "ComboBox1", "Button3", "CheckBox1", "Button1",
+                                                          "Edit10",    "Button2"};
+    QTest::newRow("practice") << false << QStringList{"Button2",   "Edit8",     "Edit1",   "ComboBox3",
+                                                      "ComboBox2", "ComboBox1", "Button4", "Button3",
+                                                      "CheckBox1", "Button1",   "Edit10",  "Button2"};
 }
 
 QStringList TestAccessibility::TabWalk(QWidget* start, int steps, bool backwards)
@@ -469,6 +616,78 @@ void TestAccessibility::enterPressesDialogButtons()
     QTest::keyClick(pushButton, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
     QVERIFY(dialog->isHidden());
+}
+
+void TestAccessibility::enterAndEscInSettings_data()
+{
+    QTest::addColumn<QString>("focus"); // RadioGroup1: its checked button
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("accepted");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("check box, Return") << "CheckBox1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("roman numerals, keypad Enter")
+        << "CheckBox2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+    QTest::newRow("level, Return") << "RadioGroup1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("level, Shift+Return: nothing")
+        << "RadioGroup1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("check box, Esc") << "CheckBox1" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("level, Esc") << "RadioGroup1" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("OK, Esc") << "Button1" << int(Qt::Key_Escape) << none << false;
+    QTest::newRow("Abbrechen, Return: the focused button")
+        << "Button2" << int(Qt::Key_Return) << none << false;
+}
+
+// Enter anywhere in the settings means OK, Esc means Cancel; neither button becomes the drawn default.
+void TestAccessibility::enterAndEscInSettings()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, accepted);
+    auto* dialog = static_cast<QDialog*>(m_windows->ProgEinstForm.get());
+    dialog->show();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QWidget* control = Find<QWidget>(dialog, qPrintable(focus));
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        for (QRadioButton* button : group->findChildren<QRadioButton*>()) {
+            if (button->isChecked())
+                control = button;
+        }
+    }
+    control->setFocus();
+    QCOMPARE(QApplication::focusWidget(), control);
+    // A changed choice shows whether the dialog took it.
+    auto* roman = Find<QCheckBox>(dialog, "CheckBox2");
+    const auto before = m_windows->State->Settings.RomanNumerals;
+    roman->setChecked(!roman->isChecked());
+
+    QTest::keyClick(control, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    const auto hideAgain = qScopeGuard([dialog] { dialog->hide(); });
+    if (modifiers == Qt::ShiftModifier) {
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(m_windows->State->Settings.RomanNumerals, before);
+    } else {
+        QVERIFY(dialog->isHidden());
+        QCOMPARE(dialog->result(), accepted ? int(QDialog::Accepted) : int(QDialog::Rejected));
+        QCOMPARE(m_windows->State->Settings.RomanNumerals != before, accepted);
+    }
+    QVERIFY(!Find<QPushButton>(dialog, "Button1")->isDefault());
+    QVERIFY(!Find<QPushButton>(dialog, "Button2")->isDefault());
+}
+
+void TestAccessibility::f10OpensMenuBar()
+{
+    ActivateMain();
+    auto* program = m_window->findChild<QMenu*>(QStringLiteral("File1"));
+    QVERIFY(program);
+    QTest::keyClick(m_window, Qt::Key_F10);
+    QTRY_VERIFY(program->isVisible());
+    QCOMPARE(program->activeAction(), m_window->findChild<QAction*>(QStringLiteral("Einstellungen1")));
+    QTest::keyClick(program, Qt::Key_Escape);
+    QTRY_VERIFY(!program->isVisible());
 }
 
 void TestAccessibility::accessKeys_data()
@@ -587,6 +806,12 @@ void TestAccessibility::contactReachableInAboutBox()
     QTest::keyClick(contact, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(contact->selectedText(), contact->text());
     QCOMPARE(Accessible(contact)->text(QAccessible::Name), contact->text());
+    // Both texts are read when the box opens: neither labels the other, which would make a screen reader
+    // pass over both. The contact tells what it is for when Tab reaches it.
+    auto* comments = Find<QLabel>(about, "Comments");
+    QVERIFY(Accessible(comments)->relations().isEmpty());
+    QVERIFY(Accessible(contact)->relations().isEmpty());
+    QCOMPARE(Accessible(contact)->text(QAccessible::Description), comments->text());
     about->hide();
 }
 

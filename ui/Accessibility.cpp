@@ -1,6 +1,7 @@
 #include "Accessibility.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
@@ -9,10 +10,14 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -95,6 +100,49 @@ void EnterPressesFocusedButton(QWidget* window)
         button->installEventFilter(enter);
 }
 
+// Enter that no control took (on a check box, a radio button) presses `ok`, as on a default button; the
+// dialog keeps its look, with no button drawn as the default. Esc is the dialog's own Cancel.
+class TEnterPressesOk : public QObject
+{
+public:
+    TEnterPressesOk(QWidget* dialog, QAbstractButton* ok) : QObject(dialog), m_ok(ok)
+    {
+        dialog->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_ok->isEnabled()) {
+                m_ok->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* m_ok;
+};
+
+// F10 opens the menu bar at its first menu, as the desktop's menu key does elsewhere.
+void F10OpensMenuBar(QMainWindow* window)
+{
+    QMenuBar* bar = window->menuBar();
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        const QList<QAction*> menus = bar->actions();
+        if (menus.isEmpty())
+            return;
+        bar->setActiveAction(menus.first());
+        if (QMenu* menu = menus.first()->menu(); menu && !menu->actions().isEmpty())
+            menu->setActiveAction(menu->actions().first());
+    });
+}
+
 // The focus frame is drawn only once the window has seen a keyboard focus change, and the toolkit forgets
 // that whenever the window is shown; claim one each time.
 class TFocusFrameKeeper : public QObject
@@ -136,6 +184,28 @@ void TabToCheckedRadioOnly(QGroupBox* group)
     update();
 }
 
+// Tab follows the main window's layout: the name and the answer boxes left to right across the top, the
+// column of buttons on the right from top to bottom with the verdict in its place, then the hint list with
+// the help task below it, and the statistics, one column of pairs (checked, right, wrong) after the other.
+// Hidden and disabled controls are passed over.
+constexpr const char* MainTabOrder[] = {"Edit1",   "ComboBox3", "ComboBox2", "ComboBox1", "Edit11", "Edit12",
+                                        "Button4", "Button3",   "CheckBox1", "Button1",   "Edit10", "Button2",
+                                        "Memo1",   "Edit9",     "ComboBox4", "Button5",   "Edit2",  "Edit3",
+                                        "Edit4",   "Edit5",     "Edit6",     "Edit7",     "Edit8"};
+
+void SetTabOrder(QWidget* window)
+{
+    QWidget* previous = nullptr;
+    for (const char* name : MainTabOrder) {
+        auto* control = window->findChild<QWidget*>(QLatin1String(name));
+        if (!control)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 // The main window's client area as screen readers see it: every control but the formula's single labels.
 class TMainClientArea : public QAccessibleWidget
 {
@@ -172,14 +242,218 @@ private:
     }
 };
 
+// An editable combo box as screen readers see it. On Linux the toolkit reports such a box's text as its name,
+// so a screen reader read the value ("??") where the box's own name belongs and the element only later, from
+// the description. Here the name is the box's accessible name, as for any widget, and the text is its value.
+// Children are the drop-down list (once the box has built it) and the edit field, as the toolkit has them.
+class TNamedEditableComboBox : public QAccessibleWidget
+{
+public:
+    explicit TNamedEditableComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        if (type == QAccessible::Value)
+            return Box()->currentText();
+        return QAccessibleWidget::text(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = Box()->isEditable();
+        state.expandable = true;
+        state.expanded = List() && List()->isVisible();
+        return state;
+    }
+
+    int childCount() const override { return int(Children().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = Children();
+        if (index < 0 || index >= children.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(children.at(index));
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object())
+            return -1;
+        return int(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != showMenuAction() && actionName != pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (List() && List()->isVisible())
+            Box()->hidePopup();
+        else
+            Box()->showPopup();
+    }
+
+private:
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+
+    // The drop-down list, without building it: the answer boxes leave that to its first opening.
+    QAbstractItemView* List() const { return Box()->findChild<QAbstractItemView*>(); }
+
+    QList<QWidget*> Children() const
+    {
+        QList<QWidget*> children;
+        if (QAbstractItemView* list = List())
+            children << list;
+        if (QLineEdit* edit = Box()->lineEdit())
+            children << edit;
+        return children;
+    }
+};
+
+QAccessibleInterface* ComboBoxFactory(const QString&, QObject* object)
+{
+    // Every choice box of the program is editable; a box is asked for its interface before it is made so.
+    if (auto* box = qobject_cast<QComboBox*>(object))
+        return new TNamedEditableComboBox(box);
+    return nullptr;
+}
+
 QAccessibleInterface* MainClientAreaFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->objectName() == QLatin1String("centralwidget") && widget->parentWidget() &&
-        widget->parentWidget()->objectName() == QLatin1String("MainForm"))
+    // The main window's own client area, also where it scrolls on a small screen.
+    if (widget && widget->objectName() == QLatin1String("centralwidget") && !widget->isWindow() &&
+        widget->window()->objectName() == QLatin1String("MainForm"))
         return new TMainClientArea(widget);
     return nullptr;
 }
+
+// A password field's text events carry what was typed, and the toolkit hands them to the screen reader as
+// they are: one event a keystroke, and the whole text whenever the field's text is set. They leave the
+// program masked, one asterisk a character, as the field shows them. Installed once for the process; the
+// handler that was there before (a test's recorder) gets the events after masking.
+QAccessible::UpdateHandler& PreviousUpdateHandler()
+{
+    static QAccessible::UpdateHandler previous = nullptr;
+    return previous;
+}
+
+void MaskPasswordText(QAccessibleEvent* event);
+
+void PassOn(QAccessibleEvent* event)
+{
+    if (QAccessible::UpdateHandler previous = PreviousUpdateHandler()) {
+        previous(event);
+        return;
+    }
+    // Without a handler the toolkit gives the event to the platform bridge. A table has already taken its
+    // model change before any handler runs, and would take it twice; the bridge ignores it anyway.
+    if (event->type() == QAccessible::TableModelChanged)
+        return;
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(MaskPasswordText);
+}
+
+bool IsPasswordField(const QObject* object)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(object);
+    return field && field->echoMode() != QLineEdit::Normal;
+}
+
+QString Masked(const QString& text)
+{
+    return QString(text.size(), QLatin1Char('*'));
+}
+
+void MaskPasswordText(QAccessibleEvent* event)
+{
+    QObject* object = event->object();
+    if (!object && event->accessibleInterface())
+        object = event->accessibleInterface()->object();
+    if (!IsPasswordField(object)) {
+        PassOn(event);
+        return;
+    }
+    switch (event->type()) {
+    case QAccessible::TextInserted: {
+        const auto* insert = static_cast<QAccessibleTextInsertEvent*>(event);
+        QAccessibleTextInsertEvent masked(object, insert->changePosition(), Masked(insert->textInserted()));
+        masked.setCursorPosition(insert->cursorPosition());
+        PassOn(&masked);
+        return;
+    }
+    case QAccessible::TextRemoved: {
+        const auto* remove = static_cast<QAccessibleTextRemoveEvent*>(event);
+        QAccessibleTextRemoveEvent masked(object, remove->changePosition(), Masked(remove->textRemoved()));
+        masked.setCursorPosition(remove->cursorPosition());
+        PassOn(&masked);
+        return;
+    }
+    case QAccessible::TextUpdated: {
+        const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
+        // Setting the field to the text it holds (the dialog does so to drop the edit history) changes
+        // nothing a reader could notice.
+        if (update->textRemoved() == update->textInserted())
+            return;
+        QAccessibleTextUpdateEvent masked(object, update->changePosition(), Masked(update->textRemoved()),
+                                          Masked(update->textInserted()));
+        masked.setCursorPosition(update->cursorPosition());
+        PassOn(&masked);
+        return;
+    }
+    default:
+        PassOn(event);
+    }
+}
+
+void MaskPasswordFields()
+{
+    static const bool installed = [] {
+        PreviousUpdateHandler() = QAccessible::installUpdateHandler(MaskPasswordText);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// Gives an announcing control its own description (its tooltip) back once the focus has left it. Later, not
+// at once, so that the screen reader has moved on and does not read that change out. One per control, kept.
+class TDescriptionRestorer : public QObject
+{
+public:
+    explicit TDescriptionRestorer(QWidget* target) : QObject(target), m_target(target)
+    {
+        setObjectName(ObjectName());
+        target->installEventFilter(this);
+    }
+
+    static QString ObjectName() { return QStringLiteral("DescriptionRestorer"); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_target && event->type() == QEvent::FocusOut &&
+            !m_target->accessibleDescription().isEmpty()) {
+            QWidget* target = m_target;
+            QTimer::singleShot(0, target, [target] {
+                if (!target->hasFocus())
+                    target->setAccessibleDescription(QString());
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_target;
+};
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Before Qt 6.8 the toolkit has no announcement of its own. A screen reader speaks a notification when it
@@ -235,6 +509,7 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
 {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(MainClientAreaFactory);
+        QAccessible::installFactory(ComboBoxFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
@@ -263,12 +538,15 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
 
     if (auto* memo = mainForm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
         memo->setTabChangesFocus(true);
+    SetTabOrder(mainForm);
+    F10OpensMenuBar(mainForm);
     SetUpKeyboard(mainForm);
 }
 
 void SetUpPasswordDlgAccessibility(QDialog* passwordDlg)
 {
     NameControls(passwordDlg, {{"Password", "Bitte das Passwort eingeben", "Label1"}});
+    MaskPasswordFields();
     SetUpKeyboard(passwordDlg);
 }
 
@@ -277,27 +555,32 @@ void SetUpProgEinstAccessibility(QDialog* progEinstForm)
     NameControls(progEinstForm, {{"CheckBox2", "römische Oxidationszahlen", nullptr}});
     if (auto* group = progEinstForm->findChild<QGroupBox*>(QStringLiteral("RadioGroup1")))
         TabToCheckedRadioOnly(group);
+    if (auto* ok = progEinstForm->findChild<QPushButton*>(QStringLiteral("Button1")))
+        new TEnterPressesOk(progEinstForm, ok);
     SetUpKeyboard(progEinstForm);
 }
 
 void SetUpAboutBoxAccessibility(QDialog* aboutBox)
 {
-    NameControls(aboutBox, {{"Image1", "Tavessa-Symbol", nullptr}, {"Label1", nullptr, "Comments"}});
-    // The contact for the password can be selected, copied and reached with Tab.
-    if (auto* contact = aboutBox->findChild<QLabel*>(QStringLiteral("Label1"))) {
+    NameControls(aboutBox, {{"Image1", "Tavessa-Symbol", nullptr}});
+    // The sentence about the password and the contact below it are two texts of their own, not a label and
+    // its field: a screen reader reads a dialog's texts when it opens but passes over a label tied to another
+    // text, and over that text too. The contact can be selected, copied and reached with Tab, and tells what
+    // it is for when it gets the focus.
+    auto* contact = aboutBox->findChild<QLabel*>(QStringLiteral("Label1"));
+    auto* comments = aboutBox->findChild<QLabel*>(QStringLiteral("Comments"));
+    if (contact) {
         contact->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         contact->setFocusPolicy(Qt::StrongFocus);
+        if (comments)
+            contact->setAccessibleDescription(comments->text());
     }
     SetUpKeyboard(aboutBox);
 }
 
 void NameAnswerBox(QComboBox* box, const QString& symbol)
 {
-    const QString name = symbol.isEmpty() ? QString() : QStringLiteral("Oxidationszahl von ") + symbol;
-    // On Linux the toolkit reports an editable combo box's text as its name, so the description carries the
-    // element too.
-    box->setAccessibleName(name);
-    box->setAccessibleDescription(name);
+    box->setAccessibleName(symbol.isEmpty() ? QString() : QStringLiteral("Oxidationszahl von ") + symbol);
 }
 
 void NameFormula(QLabel* caption, const QString& description)
@@ -322,4 +605,11 @@ void Announce(QWidget* source, const QString& text)
         announcer = new TAnnouncer(window);
     announcer->Say(text);
 #endif
+}
+
+void DescribeUntilFocusLeaves(QWidget* focusTarget, const QString& text)
+{
+    focusTarget->setAccessibleDescription(text);
+    if (!focusTarget->findChild<QObject*>(TDescriptionRestorer::ObjectName(), Qt::FindDirectChildrenOnly))
+        new TDescriptionRestorer(focusTarget);
 }

@@ -124,10 +124,18 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
 
     // Client area 621 x 413 below the menu bar, centred on the desktop at first showing. The controls keep
     // fixed places, so the window's layout imposes no minimum size of its own.
+    // On a screen too small for the window (a large scale on a small screen) the client area scrolls.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(PlaceOnScreen(size(), screen->availableGeometry()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect placed = PlaceOnScreen(size(), screen->availableGeometry());
+        if (placed.size() != size()) {
+            ScrollClientArea(this, QSize(621, 413 - ui.StatusBar->sizeHint().height()));
+            PlaceFrameWithin(this, placed, screen->availableGeometry());
+        } else {
+            setGeometry(placed);
+        }
+    }
 
     // The captions size themselves to their text here, once. The formula's labels do with every formula, the
     // first one before the window is first shown: their design-time texts are never measured.
@@ -188,6 +196,9 @@ void TMainForm::FormShow()
     ShowStatistics();
     ShowCalculation();
     SetAnswers(RightAnswers(m_state));
+    // The worked example is read with "neue Formel", which has the focus when the window appears.
+    DescribeUntilFocusLeaves(ui.Button2,
+                             ui.Edit1->text() + QStringLiteral(", ") + ui.Label40->accessibleName());
     ui.Button2->setFocus();
 }
 

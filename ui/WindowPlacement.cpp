@@ -1,7 +1,9 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <algorithm>
@@ -25,6 +27,40 @@ QMargins FrameMargins(const QWidget* window)
     }
     return {};
 }
+
+// Shrinks a framed window whose frame reaches beyond the area it must stay in, once the window manager has
+// framed it; then it is done.
+class TFrameKeeper : public QObject
+{
+public:
+    TFrameKeeper(QWidget* window, const QRect& available) : QObject(window), m_available(available)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            auto* window = static_cast<QWidget*>(watched);
+            const QRect frame = window->frameGeometry();
+            const QRect client = window->geometry();
+            if (window->isVisible() && frame != client) {
+                if (!m_available.contains(frame)) {
+                    const int over = frame.bottom() - m_available.bottom();
+                    if (over > 0)
+                        window->resize(client.width(), client.height() - over);
+                }
+                window->removeEventFilter(this);
+                deleteLater();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QRect m_available;
+};
 
 } // namespace
 
@@ -51,4 +87,27 @@ QPoint CentredFramePlace(const QWidget* window)
     QRect frame(QPoint(), window->size().grownBy(FrameMargins(window)));
     frame.moveCenter(screen->availableGeometry().center());
     return frame.topLeft();
+}
+
+void ScrollClientArea(QMainWindow* window, const QSize& clientSize)
+{
+    auto* scroll = new QScrollArea(window);
+    scroll->setObjectName(QStringLiteral("ClientScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls only
+    QWidget* client = window->takeCentralWidget();
+    client->setFixedSize(clientSize);
+    scroll->setWidget(client);
+    window->setCentralWidget(scroll);
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, client](QWidget*, QWidget* now) {
+        if (now && client->isAncestorOf(now))
+            scroll->ensureWidgetVisible(now, 0, 0);
+    });
+}
+
+void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available)
+{
+    window->resize(placed.size());
+    window->move(placed.topLeft());
+    new TFrameKeeper(window, available);
 }

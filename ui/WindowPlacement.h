@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+class QMainWindow;
 class QWidget;
 
 // Where a window of `size` goes in `available`: centred, but never larger than the area and never beyond its
@@ -17,3 +18,12 @@ void PlaceWindowFrame(QWidget* window, const QPoint& place);
 
 // The place of a window's frame centred on its screen.
 QPoint CentredFramePlace(const QWidget* window);
+
+// Puts `window`'s client area of `clientSize` into a scroll area, for a screen too small for the window: the
+// controls keep their sizes and places and scroll, and a control that takes the focus is scrolled into view.
+void ScrollClientArea(QMainWindow* window, const QSize& clientSize);
+
+// Places `window` at `placed` for a screen too small for it: the frame's top left corner, title bar included,
+// goes to the corner of `placed`, and once the window manager has framed the window its size shrinks so that
+// the frame's bottom stays within `available` as well.
+void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available);

@@ -103,6 +103,8 @@ void TPasswordDlg::ClearPassword()
 
 void TPasswordDlg::ForgetEditHistory()
 {
+    // A line edit drops its history only when its text is set. Setting the text it already holds tells a
+    // screen reader nothing: the accessibility set-up passes no such change on, and masks every other.
     const int cursor = ui.Password->cursorPosition();
     ui.Password->setText(ui.Password->text());
     ui.Password->setCursorPosition(cursor);
