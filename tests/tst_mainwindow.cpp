@@ -345,14 +345,12 @@ void TestMainWindow::colours()
 
 void TestMainWindow::focusOrder()
 {
-    // The order of the layout: top row left to right, the right-hand column, hint list and help task, the
-    // statistics column by column.
-    const QStringList expected = {"Edit1",   "ComboBox3", "ComboBox2", "ComboBox1", "Edit11", "Edit12",
-                                  "Button4", "Button3",   "CheckBox1", "Button1",   "Edit10", "Button2",
-                                  "Memo1",   "Edit9",     "ComboBox4", "Button5",   "Edit2",  "Edit3",
-                                  "Edit4",   "Edit5",     "Edit6",     "Edit7",     "Edit8"};
+    const QStringList expected = {"ComboBox1", "ComboBox2", "ComboBox3", "Button1", "Edit2",     "Edit3",
+                                  "Edit4",     "Edit5",     "Edit6",     "Edit7",   "Edit8",     "Button2",
+                                  "Button3",   "Button4",   "Memo1",     "Edit9",   "ComboBox4", "CheckBox1",
+                                  "Edit1",     "Edit10",    "Edit11",    "Edit12",  "Button5"};
     QStringList order;
-    QWidget* widget = Get<QWidget>("Edit1");
+    QWidget* widget = Get<QWidget>("ComboBox1");
     for (int step = 0; step < 1000 && order.size() < expected.size();
          ++step, widget = widget->nextInFocusChain()) {
         if (!(widget->focusPolicy() & Qt::TabFocus))

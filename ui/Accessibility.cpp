@@ -184,28 +184,6 @@ void TabToCheckedRadioOnly(QGroupBox* group)
     update();
 }
 
-// Tab follows the main window's layout: the name and the answer boxes left to right across the top, the
-// column of buttons on the right from top to bottom with the verdict in its place, then the hint list with
-// the help task below it, and the statistics, one column of pairs (checked, right, wrong) after the other.
-// Hidden and disabled controls are passed over.
-constexpr const char* MainTabOrder[] = {"Edit1",   "ComboBox3", "ComboBox2", "ComboBox1", "Edit11", "Edit12",
-                                        "Button4", "Button3",   "CheckBox1", "Button1",   "Edit10", "Button2",
-                                        "Memo1",   "Edit9",     "ComboBox4", "Button5",   "Edit2",  "Edit3",
-                                        "Edit4",   "Edit5",     "Edit6",     "Edit7",     "Edit8"};
-
-void SetTabOrder(QWidget* window)
-{
-    QWidget* previous = nullptr;
-    for (const char* name : MainTabOrder) {
-        auto* control = window->findChild<QWidget*>(QLatin1String(name));
-        if (!control)
-            continue;
-        if (previous)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
-}
-
 // The main window's client area as screen readers see it: every control but the formula's single labels.
 class TMainClientArea : public QAccessibleWidget
 {
@@ -538,7 +516,6 @@ void SetUpMainFormAccessibility(QMainWindow* mainForm)
 
     if (auto* memo = mainForm->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
         memo->setTabChangesFocus(true);
-    SetTabOrder(mainForm);
     F10OpensMenuBar(mainForm);
     SetUpKeyboard(mainForm);
 }

@@ -9,9 +9,9 @@ class QString;
 class QWidget;
 
 // What keyboard and screen-reader users need beyond what the forms give: German accessible names, buddies,
-// access keys without underlined letters, Tab in the order of the layout and past the hint list, Enter on
-// buttons and Enter for OK in the settings, F10 for the menu bar, the focus frame from the start. One set-up
-// per window, called once from its constructor; nothing here runs until a window is built.
+// access keys without underlined letters, Tab past the hint list, Enter on buttons and Enter for OK in the
+// settings, F10 for the menu bar, the focus frame from the start. One set-up per window, called once from its
+// constructor; nothing here runs until a window is built.
 void SetUpMainFormAccessibility(QMainWindow* mainForm);
 // Also masks what every password field's text events tell the screen reader, from then on for the whole run.
 void SetUpPasswordDlgAccessibility(QDialog* passwordDlg);
