@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What the screen reader Orca says while keys are pressed in the running program: a private X server, D-Bus
 # session and accessibility bus, Orca with its debug log, speech-dispatcher speaking to no sound device.
-# Usage: scripts/orca-walk.sh PROGRAM "what=key" ... (keys as xdotool names them, e.g. "neue Formel=alt+n")
+# Usage: scripts/orca-walk.sh PROGRAM "what=key" ... (keys as xdotool names them, e.g. "neue Formel=alt+n";
+# "what=type:text" types the text at a person's pace; "what=focus:" gives the main window the focus again, as a
+# window manager would once a dialog has closed)
 # Prints each step and then every line Orca would have spoken. Needs orca, speech-dispatcher,
 # speech-dispatcher-espeak-ng, libao4, xvfb, xdotool and dbus (apt-get install them); a developer's tool, not
 # part of the test suite.
@@ -39,7 +41,14 @@ xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 3
 for step in "$@"; do
     echo "$(date +%H:%M:%S.%N) - STEP ${step%%=*} (${step##*=})" >>"$work/steps"
-    xdotool key "${step##*=}"
+    keys=${step##*=}
+    if [ "$keys" = focus: ]; then
+        xdotool windowfocus --sync "$window" 2>/dev/null || true
+    elif [ "${keys#type:}" != "$keys" ]; then
+        xdotool type --delay 250 "${keys#type:}"
+    else
+        xdotool key "$keys"
+    fi
     sleep 4
 done
 sleep 6
