@@ -275,7 +275,7 @@ def open_program_menu(app, display, key="alt+p"):
 def check_password_kept(app, display, check):
     """Types a password into the settings' password dialog as a person would and listens to every object event
     meanwhile: none may carry a typed character. The field's text events carry one asterisk a character."""
-    password = "pilzen"
+    password = "kupfer"
     events = []
 
     def on_object_event(event):

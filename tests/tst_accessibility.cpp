@@ -447,7 +447,7 @@ void TestAccessibility::passwordTextMasked_data()
                                   << "p" << true << ""
                                   << "*";
     QTest::newRow("pasted word") << password << insert << ""
-                                 << "pilzen" << true << ""
+                                 << "Kupfer" << true << ""
                                  << "******";
     QTest::newRow("backspace") << password << remove << "n"
                                << "" << true << "*"
@@ -455,11 +455,11 @@ void TestAccessibility::passwordTextMasked_data()
     QTest::newRow("cleared") << password << remove << "falsch1"
                              << "" << true << "*******"
                              << "";
-    QTest::newRow("replaced") << password << update << "pilz"
+    QTest::newRow("replaced") << password << update << "Kupf"
                               << "falsch1" << true << "****"
                               << "*******";
-    QTest::newRow("set to itself") << password << update << "pilzen"
-                                   << "pilzen" << false << ""
+    QTest::newRow("set to itself") << password << update << "Kupfer"
+                                   << "Kupfer" << false << ""
                                    << "";
     QTest::newRow("no echo") << int(QLineEdit::NoEcho) << insert << ""
                              << "p" << true << ""
