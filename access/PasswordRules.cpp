@@ -1,5 +1,6 @@
 #include "PasswordRules.h"
 
+#include <QList>
 #include <QStringDecoder>
 
 TNewPassword CheckNewPassword(const QByteArray& bytes, int minimumLength)
@@ -19,17 +20,24 @@ TNewPassword CheckNewPassword(const QByteArray& bytes, int minimumLength)
             return result;
         }
     }
-    if (text.size() < minimumLength) {
+    const QString normalized = NormalizedPassword(text);
+    const qsizetype characters = normalized.toUcs4().size();
+    if (characters < minimumLength) {
         result.Rule = PasswordRule::TooShort;
         return result;
     }
-    if (text.size() > PasswordMaxLength) {
+    if (characters > PasswordMaxLength) {
         result.Rule = PasswordRule::TooLong;
         return result;
     }
     result.Rule = PasswordRule::Accepted;
-    result.Password = text;
+    result.Password = normalized;
     return result;
+}
+
+QString NormalizedPassword(const QString& password)
+{
+    return password.normalized(QString::NormalizationForm_C);
 }
 
 QString DescribePasswordRule(PasswordRule rule)
@@ -43,8 +51,7 @@ QString DescribePasswordRule(PasswordRule rule)
         return QStringLiteral("Das Passwort ist zu kurz: Es braucht mindestens %1 Zeichen.")
             .arg(PasswordMinLength);
     case PasswordRule::TooLong:
-        return QStringLiteral("Das Passwort ist zu lang: Es darf höchstens %1 Zeichen haben, mehr nimmt das "
-                              "Passwortfeld nicht an.")
+        return QStringLiteral("Das Passwort ist zu lang: Es darf höchstens %1 Zeichen haben.")
             .arg(PasswordMaxLength);
     case PasswordRule::ControlCharacter:
         return QStringLiteral(

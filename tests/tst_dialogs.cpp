@@ -354,8 +354,8 @@ void TestDialogs::passwordFieldKeepsNothing()
     dialog->show();
     QApplication::clipboard()->setText(QString(100000, QLatin1Char('x')));
     field->paste();
-    QCOMPARE(field->text().size(), qsizetype(PasswordMaxLength));
-    QVERIFY(PasswordMaxLength >= 64);
+    QCOMPARE(field->text().size(), qsizetype(PasswordFieldMaxUnits));
+    QVERIFY(PasswordFieldMaxUnits >= 64);
 
     // Typing in the middle still edits where the cursor stands.
     field->setText(QString());
