@@ -1,5 +1,7 @@
 #include "PasswordRecord.h"
 
+#include "PasswordRules.h"
+
 #include <QRegularExpression>
 
 #include <sodium.h>
@@ -22,13 +24,21 @@ bool WithinBounds(quint64 memoryKiB, quint64 passes)
            passes <= RecordMaxPasses && memoryKiB * passes <= RecordMaxCost;
 }
 
+// libsodium reads a record from a buffer of its full string size; `record` is known to be shorter.
+std::array<char, crypto_pwhash_STRBYTES> Padded(const QByteArray& record)
+{
+    std::array<char, crypto_pwhash_STRBYTES> padded = {};
+    std::memcpy(padded.data(), record.constData(), static_cast<size_t>(record.size()));
+    return padded;
+}
+
 } // namespace
 
 std::optional<QByteArray> HashPassword(const QString& password)
 {
     if (!InitSodium())
         return std::nullopt;
-    const QByteArray bytes = password.toUtf8();
+    const QByteArray bytes = NormalizedPassword(password).toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> record = {};
     if (::crypto_pwhash_str_alg(record.data(), bytes.constData(),
                                 static_cast<unsigned long long>(bytes.size()),
@@ -50,6 +60,12 @@ RecordShape ExamineRecord(const QByteArray& record)
         return RecordShape::Malformed;
     if (!WithinBounds(match.captured(1).toULongLong(), match.captured(2).toULongLong()))
         return RecordShape::OutOfBounds;
+    // libsodium decodes salt and hash more strictly than the pattern above (no stray bits in the last Base64
+    // character); a record it cannot decode would refuse every password as if it were wrong.
+    if (!InitSodium() ||
+        ::crypto_pwhash_str_needs_rehash(Padded(record).data(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                         crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+        return RecordShape::Malformed;
     return RecordShape::Accepted;
 }
 
@@ -57,10 +73,7 @@ bool PasswordMatches(const QString& password, const QByteArray& record)
 {
     if (ExamineRecord(record) != RecordShape::Accepted || !InitSodium())
         return false;
-    // libsodium reads the record from a buffer of its full string size.
-    std::array<char, crypto_pwhash_STRBYTES> padded = {};
-    std::memcpy(padded.data(), record.constData(), static_cast<size_t>(record.size()));
-    const QByteArray bytes = password.toUtf8();
-    return ::crypto_pwhash_str_verify(padded.data(), bytes.constData(),
+    const QByteArray bytes = NormalizedPassword(password).toUtf8();
+    return ::crypto_pwhash_str_verify(Padded(record).data(), bytes.constData(),
                                       static_cast<unsigned long long>(bytes.size())) == 0;
 }
