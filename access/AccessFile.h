@@ -5,11 +5,16 @@
 
 #include <sys/types.h>
 
+#include <functional>
+
 // The school's password file: one record (PasswordRecord.h) that replaces the built-in password. It is
 // world-readable, since every user's copy of the program checks against it, and only root may replace it.
-// Whoever could replace the file or the folder that holds it could choose the settings password, so both must
-// belong to `trustedOwner` (root in the program) and be writable by nobody else, the same rule on reading as
-// on writing.
+// Whoever could replace the file, its folder or any folder above it could choose the settings password (or
+// move the file away), so, the same rule on reading as on writing, as sudo and ssh check their files:
+// - the file and its folder belong to `trustedOwner` (root in the program) and nobody else may write to them;
+// - every folder above belongs to root or `trustedOwner`, and nobody else may write to it unless it is sticky
+//   (like /tmp), where others cannot rename or remove what is not theirs;
+// - no symbolic link anywhere on the way.
 
 // A password file is one short line; anything much longer is not one.
 inline constexpr qint64 MaxAccessFileBytes = 1024;
@@ -30,11 +35,14 @@ struct TAccessFile
 
 TAccessFile ReadAccessFile(const QString& path, uid_t trustedOwner = 0);
 
-// Replaces the file at `path` with `record` in one step (mode 0644), creating missing folders with mode 0755.
-// Never follows a symbolic link at the path and refuses a folder that someone else could change. On any
-// failure the old file stays as it was and nothing else is left behind. Returns an empty text on success,
-// else a German message saying what went wrong.
-QString WriteAccessFile(const QString& path, const QByteArray& record, uid_t trustedOwner = 0);
+// Replaces the file at `path` with `record` in one step (mode 0644), creating missing folders with mode 0755
+// and opening the file's folder to every user (0755) when it is closed to them, since every user's copy of
+// the program must read the file. Never follows a symbolic link and refuses a folder that someone else could
+// change. Writers take turns: each holds a lock on the folder from before it writes until `report` has run,
+// so that what a writer reports is what the file holds when it ends. On any failure the old file stays as it
+// was. Returns an empty text on success (after `report`), else a German message saying what went wrong.
+QString WriteAccessFile(const QString& path, const QByteArray& record, uid_t trustedOwner = 0,
+                        const std::function<void()>& report = {});
 
 // Where the school's password file lives, fixed at build time.
 QString ConfiguredAccessFilePath();

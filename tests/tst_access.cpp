@@ -1,5 +1,6 @@
 // The settings password: the rules for a new one, its hash record, and the school's password file as it is
 // read and written, including the ways a pupil or a full disk could spoil it.
+#include "OpenTemporaryDir.h"
 #include "access/AccessCheck.h"
 #include "access/AccessFile.h"
 #include "access/PasswordRecord.h"
@@ -42,6 +43,19 @@ QByteArray WithCost(const QByteArray& record, const QByteArray& cost)
     const qsizetype start = changed.indexOf("m=");
     const qsizetype end = changed.indexOf(",p=");
     return changed.replace(start, end - start, cost);
+}
+
+// `record` with the last Base64 character of its salt (22 characters) or hash (43) changed so that it carries
+// bits past the end of the data: the same bytes for a lenient decoder, a broken record for libsodium.
+QByteArray WithStrayBits(const QByteArray& record, int length)
+{
+    static const QByteArray alphabet("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    const QList<QByteArray> fields = record.split('$');
+    const qsizetype field = length == 22 ? fields.size() - 2 : fields.size() - 1;
+    QByteArray changed = record;
+    const qsizetype last = record.indexOf(fields[field]) + length - 1;
+    changed[last] = alphabet[alphabet.indexOf(record[last]) | 1];
+    return changed;
 }
 
 // A small file system of its own, visible only to this test process: a full disk and a read-only folder can
@@ -89,6 +103,8 @@ private slots:
     void passwordRules_data();
     void passwordRules();
     void recordMatchesOnlyItsPassword();
+    void composedAndDecomposedAreOnePassword_data();
+    void composedAndDecomposedAreOnePassword();
     void recordShape_data();
     void recordShape();
     void readAccessFile_data();
@@ -122,7 +138,17 @@ void TestAccess::passwordRules_data()
     QTest::newRow("umlauts count as one character each")
         << QString::fromUtf8("Prüfung!").toUtf8() << PasswordRule::Accepted;
     QTest::newRow("blanks and shell characters") << QByteArray(" $a 'b' ; ") << PasswordRule::Accepted;
-    QTest::newRow("longest the field takes") << QByteArray(PasswordMaxLength, 'x') << PasswordRule::Accepted;
+    QTest::newRow("longest allowed") << QByteArray(PasswordMaxLength, 'x') << PasswordRule::Accepted;
+    // Characters are counted, not the units of any encoding, in the composed form the password is kept in.
+    const QByteArray emoji = QString::fromUtf8("\U0001F9EA").toUtf8(); // a test tube, two UTF-16 units
+    QTest::newRow("four emoji are four characters") << emoji.repeated(4) << PasswordRule::TooShort;
+    QTest::newRow("eight emoji") << emoji.repeated(8) << PasswordRule::Accepted;
+    QTest::newRow("longest allowed in emoji") << emoji.repeated(PasswordMaxLength) << PasswordRule::Accepted;
+    QTest::newRow("one emoji too many") << emoji.repeated(PasswordMaxLength + 1) << PasswordRule::TooLong;
+    const QByteArray decomposed = QString::fromUtf8("u\u0308").toUtf8(); // "ü" as "u" and a combining mark
+    QTest::newRow("decomposed umlauts count once")
+        << decomposed.repeated(PasswordMaxLength) << PasswordRule::Accepted;
+    QTest::newRow("four decomposed umlauts") << decomposed.repeated(4) << PasswordRule::TooShort;
     QTest::newRow("empty") << QByteArray() << PasswordRule::Empty;
     QTest::newRow("one character") << QByteArray("x") << PasswordRule::TooShort;
     QTest::newRow("a single blank") << QByteArray(" ") << PasswordRule::TooShort;
@@ -144,7 +170,9 @@ void TestAccess::passwordRules()
     QFETCH(PasswordRule, rule);
     const TNewPassword password = CheckNewPassword(bytes);
     QCOMPARE(password.Rule, rule);
-    QCOMPARE(password.Password, rule == PasswordRule::Accepted ? QString::fromUtf8(bytes) : QString());
+    QCOMPARE(password.Password, rule == PasswordRule::Accepted
+                                    ? QString::fromUtf8(bytes).normalized(QString::NormalizationForm_C)
+                                    : QString());
     QCOMPARE(DescribePasswordRule(rule).isEmpty(), rule == PasswordRule::Accepted);
 }
 
@@ -160,13 +188,41 @@ void TestAccess::recordMatchesOnlyItsPassword()
     QVERIFY(HashPassword(QStringLiteral("Kupfersulfat")) != m_record);
 }
 
+void TestAccess::composedAndDecomposedAreOnePassword_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("typed");
+    const QString composed = QString::fromUtf8("Gr\u00fcne S\u00e4ure");
+    const QString decomposed = QString::fromUtf8("Gru\u0308ne Sa\u0308ure");
+    QTest::newRow("set decomposed, typed composed") << decomposed << composed;
+    QTest::newRow("set composed, typed decomposed") << composed << decomposed;
+}
+
+void TestAccess::composedAndDecomposedAreOnePassword()
+{
+    // A script or another keyboard may send "ü" as "u" and a combining mark; the dialog's field gets it
+    // composed. Both are the same password, set at the prompt or checked in the dialog.
+    QFETCH(QString, set);
+    QFETCH(QString, typed);
+    const TNewPassword password = CheckNewPassword(set.toUtf8());
+    QCOMPARE(password.Rule, PasswordRule::Accepted);
+    const std::optional<QByteArray> record = HashPassword(password.Password);
+    QVERIFY(record);
+    QVERIFY(PasswordMatches(typed, *record));
+    QVERIFY(PasswordMatches(set, *record));
+    QVERIFY(!PasswordMatches(QString::fromUtf8("Grune Saure"), *record));
+}
+
 void TestAccess::recordShape_data()
 {
     QTest::addColumn<QByteArray>("record");
     QTest::addColumn<RecordShape>("shape");
     QTest::newRow("as written") << m_record << RecordShape::Accepted;
     QTest::newRow("more passes") << WithCost(m_record, "m=65536,t=8") << RecordShape::Accepted;
-    QTest::newRow("more memory") << WithCost(m_record, "m=262144,t=2") << RecordShape::Accepted;
+    QTest::newRow("more memory") << WithCost(m_record, "m=131072,t=2") << RecordShape::Accepted;
+    QTest::newRow("most memory, most work") << WithCost(m_record, "m=131072,t=4") << RecordShape::Accepted;
+    QTest::newRow("most memory, more work") << WithCost(m_record, "m=131072,t=5") << RecordShape::OutOfBounds;
+    QTest::newRow("four times the memory") << WithCost(m_record, "m=262144,t=2") << RecordShape::OutOfBounds;
     QTest::newRow("earlier version's line")
         << QByteArray(
                "pbkdf2-sha256$200000$c2FsdHNhbHRzYWx0c2FsdA==$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g=")
@@ -185,6 +241,9 @@ void TestAccess::recordShape_data()
     QTest::newRow("other version") << QByteArray(m_record).replace("$v=19$", "$v=16$")
                                    << RecordShape::Malformed;
     QTest::newRow("hash cut short") << m_record.chopped(1) << RecordShape::Malformed;
+    // 16 bytes of salt fill 22 Base64 characters but for 4 bits, which libsodium wants zero.
+    QTest::newRow("salt with stray bits") << WithStrayBits(m_record, 22) << RecordShape::Malformed;
+    QTest::newRow("hash with stray bits") << WithStrayBits(m_record, 43) << RecordShape::Malformed;
     QTest::newRow("blank before") << ' ' + m_record << RecordShape::Malformed;
     QTest::newRow("line break inside") << m_record + '\n' << RecordShape::Malformed;
     QTest::newRow("two records") << m_record + '\n' + m_otherRecord << RecordShape::Malformed;
@@ -232,6 +291,17 @@ void TestAccess::readAccessFile_data()
         << "world-writable file" << AccessFileState::Locked << "Die Datei können außer root";
     QTest::newRow("folder is a symbolic link")
         << "linked folder" << AccessFileState::Locked << "symbolischer Verweis";
+    // Whoever may change a folder above could move the school's folder away or put another in its place.
+    QTest::newRow("folder above belongs to someone else")
+        << "foreign ancestor" << AccessFileState::Locked << "gehört nicht root";
+    QTest::newRow("folder moved away below a folder of someone else")
+        << "foreign ancestor, folder moved away" << AccessFileState::Locked << "gehört nicht root";
+    QTest::newRow("folder above anyone may change")
+        << "ancestor mode 0777" << AccessFileState::Locked << "können außer root noch andere ändern";
+    QTest::newRow("sticky folder above anyone may change")
+        << "ancestor mode 1777" << AccessFileState::Valid << QString();
+    QTest::newRow("folder above is a symbolic link")
+        << "linked ancestor" << AccessFileState::Locked << "symbolischer Verweis";
 }
 
 void TestAccess::readAccessFile()
@@ -239,7 +309,7 @@ void TestAccess::readAccessFile()
     QFETCH(QString, kind);
     QFETCH(AccessFileState, state);
     QFETCH(QString, reason);
-    QTemporaryDir temporary;
+    TOpenTemporaryDir temporary;
     QVERIFY(temporary.isValid());
     const QString folder = temporary.filePath(QStringLiteral("tavessa"));
     if (kind != QLatin1String("folder missing"))
@@ -253,6 +323,7 @@ void TestAccess::readAccessFile()
 
     const QByteArray line = m_record + '\n';
     if (kind == QLatin1String("valid") || kind == QLatin1String("foreign folder") ||
+        kind.startsWith(QLatin1String("ancestor mode")) || kind == QLatin1String("foreign ancestor") ||
         kind == QLatin1String("group-writable folder") || kind == QLatin1String("foreign file") ||
         kind == QLatin1String("world-writable file"))
         QVERIFY(WriteRaw(path, line));
@@ -295,6 +366,21 @@ void TestAccess::readAccessFile()
         QVERIFY(QFile::link(folder, temporary.filePath(QStringLiteral("link"))));
         path = temporary.filePath(QStringLiteral("link/access"));
     }
+    if (kind.startsWith(QLatin1String("ancestor mode ")))
+        QCOMPARE(::chmod(QFile::encodeName(temporary.path()).constData(), kind.mid(14).toUInt(nullptr, 8)),
+                 0);
+    if (kind.startsWith(QLatin1String("foreign ancestor"))) {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QCOMPARE(::chown(QFile::encodeName(temporary.path()).constData(), 65534, 65534), 0);
+    }
+    if (kind == QLatin1String("foreign ancestor, folder moved away"))
+        QVERIFY(QDir().rename(folder, temporary.filePath(QStringLiteral("weg"))));
+    if (kind == QLatin1String("linked ancestor")) {
+        QVERIFY(WriteRaw(path, line));
+        QVERIFY(QFile::link(temporary.path(), temporary.filePath(QStringLiteral("up"))));
+        path = temporary.filePath(QStringLiteral("up/tavessa/access"));
+    }
 
     const TAccessFile read = ReadAccessFile(path, trustedOwner);
     QCOMPARE(read.State, state);
@@ -329,7 +415,7 @@ void TestAccess::checkFallsBackOnlyWhenMissing()
     QFETCH(QString, file);
     QFETCH(QString, typed);
     QFETCH(AccessVerdict, verdict);
-    QTemporaryDir folder;
+    TOpenTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("access"));
     if (file == QLatin1String("valid"))
         QVERIFY(WriteRaw(path, m_record + '\n'));
@@ -354,9 +440,24 @@ void TestAccess::writeAccessFile_data()
     QTest::newRow("dangling link at the path") << "dangling link"
                                                << "symbolischer Verweis";
     QTest::newRow("group-writable folder") << "group-writable folder"
-                                           << "darf nur für root beschreibbar";
+                                           << "können außer root noch andere ändern";
     QTest::newRow("folder of someone else") << "foreign folder"
-                                            << "muss root gehören";
+                                            << "gehört nicht root";
+    // Every user's copy of the program must read the file: a closed folder is opened, never left closed.
+    QTest::newRow("folder closed to others") << "folder mode 0700" << QString();
+    QTest::newRow("folder others may only pass") << "folder mode 0711" << QString();
+    QTest::newRow("folder for the group only") << "folder mode 0750" << QString();
+    QTest::newRow("folder above closed to others") << "ancestor mode 0700"
+                                                   << "können andere Benutzer nicht öffnen";
+    QTest::newRow("folder above anyone may change") << "ancestor mode 0777"
+                                                    << "können außer root noch andere ändern";
+    QTest::newRow("sticky folder above anyone may change") << "ancestor mode 1777" << QString();
+    QTest::newRow("folder above of someone else") << "foreign ancestor"
+                                                  << "gehört nicht root";
+    // Whatever a stopped writer left under a temporary name never stands in the way.
+    QTest::newRow("a link left at the temporary name") << "debris link" << QString();
+    QTest::newRow("an empty folder left at the temporary name") << "debris folder" << QString();
+    QTest::newRow("a full folder left at the temporary name") << "debris full folder" << QString();
     QTest::newRow("a folder where the file should be") << "folder for file"
                                                        << "keine gewöhnliche Datei";
     QTest::newRow("a file where the folder should be") << "file for folder"
@@ -367,7 +468,7 @@ void TestAccess::writeAccessFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, error);
-    QTemporaryDir temporary;
+    TOpenTemporaryDir temporary;
     QVERIFY(temporary.isValid());
     QString folder = temporary.filePath(QStringLiteral("tavessa"));
     if (kind == QLatin1String("two folders"))
@@ -387,6 +488,22 @@ void TestAccess::writeAccessFile()
         QVERIFY(WriteRaw(path, oldLine));
     if (kind == QLatin1String("debris"))
         QVERIFY(WriteRaw(folder + QStringLiteral("/.access.neu"), "halb"));
+    if (kind == QLatin1String("debris link"))
+        QVERIFY(QFile::link(elsewhere, folder + QStringLiteral("/.access.neu")));
+    if (kind.startsWith(QLatin1String("debris folder")) || kind == QLatin1String("debris full folder"))
+        QVERIFY(QDir().mkdir(folder + QStringLiteral("/.access.neu")));
+    if (kind == QLatin1String("debris full folder"))
+        QVERIFY(WriteRaw(folder + QStringLiteral("/.access.neu/halb"), "halb"));
+    if (kind.startsWith(QLatin1String("folder mode ")))
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), kind.mid(12).toUInt(nullptr, 8)), 0);
+    if (kind.startsWith(QLatin1String("ancestor mode ")))
+        QCOMPARE(::chmod(QFile::encodeName(temporary.path()).constData(), kind.mid(14).toUInt(nullptr, 8)),
+                 0);
+    if (kind == QLatin1String("foreign ancestor")) {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QCOMPARE(::chown(QFile::encodeName(temporary.path()).constData(), 65534, 65534), 0);
+    }
     if (kind == QLatin1String("umask 077"))
         umask = 077;
     if (kind == QLatin1String("umask 000"))
@@ -423,8 +540,7 @@ void TestAccess::writeAccessFile()
         QCOMPARE(ReadAccessFile(path, trustedOwner).State, AccessFileState::Valid);
     } else {
         QVERIFY2(written.contains(error), qPrintable(written));
-        QVERIFY2(written.contains(path) || written.contains(folder) ||
-                     written.contains(temporary.filePath(QStringLiteral("blocker"))),
+        QVERIFY2(written.contains(path) || written.contains(folder) || written.contains(temporary.path()),
                  qPrintable(written));
     }
     // Nothing was followed: the file a link points to is untouched and nothing was made in its place.
@@ -434,10 +550,13 @@ void TestAccess::writeAccessFile()
     }
     if (kind == QLatin1String("dangling link"))
         QVERIFY(!QFile::exists(elsewhere));
-    // Beside the file there is at most the file itself: no temporary file, no debris.
+    // Beside the file there is at most the file itself: no temporary file, no debris (but what is inside a
+    // folder, which is left alone).
     if (QFileInfo(folder).isDir()) {
-        const QStringList entries =
+        QStringList entries =
             QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        if (kind == QLatin1String("debris full folder"))
+            QVERIFY(entries.removeOne(QStringLiteral(".access.neu")));
         QVERIFY2(entries.isEmpty() || entries == QStringList{QStringLiteral("access")},
                  qPrintable(entries.join(' ')));
     }
@@ -457,7 +576,7 @@ void TestAccess::writeFailsOnTheDisk()
 {
     QFETCH(QString, kind);
     QFETCH(QString, error);
-    QTemporaryDir temporary;
+    TOpenTemporaryDir temporary;
     const QString folder = temporary.filePath(QStringLiteral("tavessa"));
     QVERIFY(QDir().mkdir(folder));
     TPrivateMount mount(folder);
