@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "OpenTemporaryDir.h"
+
 #include <csignal>
 #include <poll.h>
 #include <pty.h>
@@ -36,6 +38,12 @@ private slots:
     void startsWithoutOutput();
     void promptRestoresTheTerminal_data();
     void promptRestoresTheTerminal();
+    void unwritableOutputFails_data();
+    void unwritableOutputFails();
+    void toolkitOptionsWithEquals_data();
+    void toolkitOptionsWithEquals();
+    void buildPasswordFileGivesItsFirstLine_data();
+    void buildPasswordFileGivesItsFirstLine();
 
 private:
     QByteArray m_schoolRecord; // for "Schulpasswort"
@@ -88,6 +96,13 @@ void TestDeployment::accessFile_data()
     QTest::newRow("huge, built-in password") << "huge" << builtIn << locked;
     QTest::newRow("earlier version's line, built-in password") << "pbkdf2" << builtIn << locked;
     QTest::newRow("anyone may change it, school's password") << "world-writable" << school << locked;
+    // What the Debian package is built with: nothing opens the settings until the school sets its password.
+    const QString notSet =
+        QStringLiteral("Die Einstellungen sind gesperrt, weil auf diesem Rechner noch kein Passwort");
+    QTest::newRow("none built in, no file") << "missing, none built in" << builtIn << notSet;
+    QTest::newRow("none built in, no file, empty") << "missing, none built in" << QString() << notSet;
+    QTest::newRow("none built in, school's password") << "valid, none built in" << school << QString();
+    QTest::newRow("none built in, other password") << "valid, none built in" << builtIn << refused;
 }
 
 void TestDeployment::accessFile()
@@ -95,16 +110,16 @@ void TestDeployment::accessFile()
     QFETCH(QString, file);
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    QTemporaryDir folder;
+    TOpenTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("access"));
     const QByteArray line = m_schoolRecord + '\n';
     if (file == QLatin1String("unreadable")) {
         // Root reads any file, so a folder in its place stands for one that cannot be read.
         QVERIFY(QDir().mkpath(path));
-    } else if (file != QLatin1String("missing")) {
+    } else if (!file.startsWith(QLatin1String("missing"))) {
         QFile access(path);
         QVERIFY(access.open(QIODevice::WriteOnly));
-        if (file == QLatin1String("valid") || file == QLatin1String("world-writable"))
+        if (file.startsWith(QLatin1String("valid")) || file == QLatin1String("world-writable"))
             access.write(line);
         if (file == QLatin1String("world-writable"))
             access.setPermissions(access.permissions() | QFile::WriteOther);
@@ -119,6 +134,8 @@ void TestDeployment::accessFile()
 
     TPasswordDlg dialog;
     dialog.SetAccessFile(path, ::geteuid());
+    if (file.endsWith(QLatin1String("none built in")))
+        dialog.SetBuiltInRecord(QByteArray());
     TSeenMessage seen;
     TModalHandler typing(
         [&](QWidget* modal) {
@@ -138,13 +155,13 @@ void TestDeployment::accessFile()
         QCOMPARE(seen.Icon, QMessageBox::Critical);
         // A locked dialog says which file to mend, why, and how.
         const bool isLocked = message.startsWith(QLatin1String("Die Einstellungen"));
-        QCOMPARE(seen.Text.contains(path), isLocked);
+        QCOMPARE(seen.Text.contains(path), isLocked && !file.startsWith(QLatin1String("missing")));
         QCOMPARE(seen.Text.contains(QStringLiteral("sudo tavessa --set-password")), isLocked);
         if (file == QLatin1String("pbkdf2"))
             QVERIFY2(seen.Text.contains(QStringLiteral("veraltetes Format")), qPrintable(seen.Text));
         if (file == QLatin1String("world-writable"))
             QVERIFY2(seen.Text.contains(QStringLiteral("außer root noch andere")), qPrintable(seen.Text));
-        QVERIFY(!seen.Text.contains(typed));
+        QVERIFY(typed.isEmpty() || !seen.Text.contains(typed));
     }
 }
 
@@ -233,6 +250,10 @@ void TestDeployment::promptRestoresTheTerminal_data()
     QTest::newRow("Ctrl-C") << "Ctrl-C";
     QTest::newRow("SIGTERM") << "SIGTERM";
     QTest::newRow("end of input") << "Ctrl-D";
+    QTest::newRow("SIGHUP, the terminal closed") << "SIGHUP";
+    QTest::newRow("SIGUSR1") << "SIGUSR1";
+    QTest::newRow("SIGALRM") << "SIGALRM";
+    QTest::newRow("SIGPIPE") << "SIGPIPE";
 }
 
 void TestDeployment::promptRestoresTheTerminal()
@@ -270,8 +291,12 @@ void TestDeployment::promptRestoresTheTerminal()
         QCOMPARE(::write(terminal, "\x03", 1), ssize_t(1));
     if (ending == QLatin1String("Ctrl-D"))
         QCOMPARE(::write(terminal, "\x04", 1), ssize_t(1));
-    if (ending == QLatin1String("SIGTERM"))
-        QCOMPARE(::kill(child, SIGTERM), 0);
+    for (const auto& [name, signal] :
+         {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP}, std::pair{"SIGUSR1", SIGUSR1},
+          std::pair{"SIGALRM", SIGALRM}, std::pair{"SIGPIPE", SIGPIPE}}) {
+        if (ending == QLatin1String(name))
+            QCOMPARE(::kill(child, signal), 0);
+    }
     int status = 0;
     for (waited.restart(); ::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000;)
         QTest::qWait(20);
@@ -283,6 +308,88 @@ void TestDeployment::promptRestoresTheTerminal()
         QCOMPARE(WEXITSTATUS(status), 1);
     else
         QVERIFY(WIFSIGNALED(status));
+}
+
+void TestDeployment::unwritableOutputFails_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("--help") << QStringList{"--help"};
+    QTest::newRow("--version") << QStringList{"--version"};
+}
+
+void TestDeployment::unwritableOutputFails()
+{
+    // A script that saves the output must learn that nothing was saved.
+    QFETCH(QStringList, options);
+    QProcess program;
+    program.setStandardOutputFile(QStringLiteral("/dev/full"));
+    program.start(QStringLiteral(TAVESSA_EXECUTABLE), options);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(program.readAllStandardError().contains("Die Ausgabe kann nicht geschrieben werden."));
+}
+
+void TestDeployment::toolkitOptionsWithEquals_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("-platform xcb") << QStringList{"-platform", "xcb"};
+    QTest::newRow("-platform=xcb") << QStringList{"-platform=xcb"};
+    QTest::newRow("--platform=xcb") << QStringList{"--platform=xcb"};
+}
+
+void TestDeployment::toolkitOptionsWithEquals()
+{
+    // The toolkit's platform option is honoured however it is written: with the offscreen platform in the
+    // environment the window would open; "xcb" on the command line without a display must end the program.
+    QFETCH(QStringList, options);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVESSA_EXECUTABLE), options);
+    const bool ended = program.waitForFinished(10000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    QVERIFY2(ended, "the option was ignored: the window opened on the offscreen platform");
+    QCOMPARE(program.exitCode(), 1);
+}
+
+void TestDeployment::buildPasswordFileGivesItsFirstLine_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("one line") << QByteArray("Kupfer-Kobalt\n");
+    QTest::newRow("no line break") << QByteArray("Kupfer-Kobalt");
+    QTest::newRow("an empty line after it") << QByteArray("Kupfer-Kobalt\n\n");
+    QTest::newRow("a second line") << QByteArray("Kupfer-Kobalt\nNotiz: neu seit Mai\n");
+    QTest::newRow("Windows line breaks") << QByteArray("Kupfer-Kobalt\r\n\r\n");
+}
+
+void TestDeployment::buildPasswordFileGivesItsFirstLine()
+{
+    // -DAccessPasswordFile: the first line of the file is the password, whatever follows it.
+    QFETCH(QByteArray, content);
+    TOpenTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("passwort")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    const QString header = folder.filePath(QStringLiteral("BuiltInPasswordRecord.h"));
+    QProcess hasher;
+    hasher.start(QStringLiteral(TAVESSA_PASSWORD_HASHER),
+                 {QStringLiteral("--password-file"), file.fileName(), header});
+    QVERIFY(hasher.waitForFinished(30000));
+    QVERIFY2(hasher.exitCode() == 0, hasher.readAllStandardError().constData());
+    QFile written(header);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch record = QRegularExpression(QStringLiteral("\"(\\$argon2id[^\"]*)\""))
+                                               .match(QString::fromLatin1(written.readAll()));
+    QVERIFY(record.hasMatch());
+    QVERIFY(PasswordMatches(QStringLiteral("Kupfer-Kobalt"), record.captured(1).toLatin1()));
 }
 
 QTEST_MAIN(TestDeployment)

@@ -20,7 +20,8 @@ constexpr TControlStyle PasswordDlgStyles[] = {
 
 } // namespace
 
-TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_accessFilePath(ConfiguredAccessFilePath())
+TPasswordDlg::TPasswordDlg(QWidget* parent)
+    : QDialog(parent), m_accessFilePath(ConfiguredAccessFilePath()), m_builtInRecord(BuiltInPasswordRecord())
 {
     ui.setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -29,7 +30,7 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), m_accessFilePath(
     // What was typed or pasted must not stay in memory: the field takes no more than a password needs and
     // keeps no undo history, which would otherwise hold every inserted and removed character for the whole
     // run.
-    ui.Password->setMaxLength(PasswordMaxLength);
+    ui.Password->setMaxLength(PasswordFieldMaxUnits);
     connect(ui.Password, &QLineEdit::textEdited, this, &TPasswordDlg::ForgetEditHistory);
     ApplyControlStyles(this, PasswordDlgStyles);
     // Owned by the dialog, so it outlives the field, which was created before it.
@@ -59,7 +60,7 @@ void TPasswordDlg::OKBtnClick()
 {
     ui.Password->setFocus();
     const TAccessCheck check =
-        CheckAccessPassword(ui.Password->text(), m_accessFilePath, BuiltInPasswordRecord(), m_trustedOwner);
+        CheckAccessPassword(ui.Password->text(), m_accessFilePath, m_builtInRecord, m_trustedOwner);
     switch (check.Verdict) {
     case AccessVerdict::Granted:
         ClearPassword();
@@ -70,6 +71,16 @@ void TPasswordDlg::OKBtnClick()
         break;
     case AccessVerdict::Locked:
         ShowAccessLocked(check.Reason);
+        break;
+    case AccessVerdict::NotSet:
+        ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt, weil auf diesem Rechner noch kein "
+                                       "Passwort festgelegt ist.\r\rDie Systembetreuung kann es mit\r"
+                                       "„sudo tavessa --set-password“ festlegen."));
+        break;
+    case AccessVerdict::Isolated:
+        ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt: %1\r\rBitte Tavessa direkt starten, "
+                                       "ohne eigenen Namensraum.")
+                            .arg(check.Reason));
         break;
     }
     // The wrong text stays in the field until the next showing clears it.
@@ -122,4 +133,9 @@ void TPasswordDlg::SetAccessFile(const QString& path, uid_t trustedOwner)
 {
     m_accessFilePath = path;
     m_trustedOwner = trustedOwner;
+}
+
+void TPasswordDlg::SetBuiltInRecord(const QByteArray& record)
+{
+    m_builtInRecord = record;
 }

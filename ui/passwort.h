@@ -24,6 +24,9 @@ public:
     // The school's password file consulted by OKBtnClick and the user it must belong to; the configured
     // system file and root unless changed.
     void SetAccessFile(const QString& path, uid_t trustedOwner);
+    // The password that applies while there is no such file; the one built into the program unless changed,
+    // empty for none.
+    void SetBuiltInRecord(const QByteArray& record);
 
     void reject() override;
 
@@ -37,4 +40,5 @@ private:
     Ui::TPasswordDlg ui;
     QString m_accessFilePath;
     uid_t m_trustedOwner = 0;
+    QByteArray m_builtInRecord;
 };
