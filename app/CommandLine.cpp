@@ -2,15 +2,23 @@
 
 #include "ProgramInfo.h"
 #include "ToolkitTranslation.h"
+#include "access/AccessCheck.h"
 #include "access/AccessFile.h"
+#include "access/BuiltInPassword.h"
 #include "access/PasswordRecord.h"
 #include "access/PasswordRules.h"
+#include "access/UserNamespace.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIODevice>
+#include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
+
+#include <cerrno>
 #include <csignal>
 #include <termios.h>
 #include <unistd.h>
@@ -33,9 +41,19 @@ const char* const ToolkitSwitches[] = {"widgetcount", "reverse", "nograb", "dogr
 // A password line is short; anything past this is refused as too long without being read into memory.
 constexpr qint64 MaxInputLine = 64 * 1024;
 
-void Write(QIODevice* device, const QString& text)
+bool Write(QIODevice* device, const QString& text)
 {
-    device->write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    return device->write(bytes) == bytes.size();
+}
+
+// What --help and --version print; a full disk or a closed pipe is an error like any other.
+int Print(const TCommandLineContext& context, const QString& text)
+{
+    if (Write(context.Output, text))
+        return 0;
+    Write(context.Errors, QStringLiteral("tavessa: Die Ausgabe kann nicht geschrieben werden.\n"));
+    return 1;
 }
 
 // One line without its line break, as bytes; nothing at the end of the input.
@@ -109,6 +127,9 @@ int SetPassword(const TCommandLineContext& context, bool fromStandardInput)
         return Fail(context,
                     QStringLiteral("Das Passwort kann nur mit Administratorrechten gesetzt werden, zum "
                                    "Beispiel mit „sudo tavessa --set-password“."));
+    // There even root may be an ordinary user, and what it writes may land in a private copy of the folder.
+    if (!context.NamespaceProblem.isEmpty())
+        return Fail(context, context.NamespaceProblem);
     std::optional<TNewPassword> password;
     QString problem;
     if (fromStandardInput) {
@@ -124,25 +145,124 @@ int SetPassword(const TCommandLineContext& context, bool fromStandardInput)
     const std::optional<QByteArray> record = HashPassword(password->Password);
     if (!record)
         return Fail(context, QStringLiteral("Für den Hash fehlt der Arbeitsspeicher."));
-    const QString error = WriteAccessFile(context.AccessFilePath, *record, context.TrustedOwner);
+    // Reported while the writer still holds its lock, so that no other writer's password is in the file by
+    // then.
+    bool reported = false;
+    const QString error = WriteAccessFile(context.AccessFilePath, *record, context.TrustedOwner, [&] {
+        reported =
+            Write(context.Output,
+                  QStringLiteral("Das neue Passwort ist in %1 gespeichert.\n").arg(context.AccessFilePath));
+    });
     if (!error.isEmpty())
         return Fail(context, error);
-    Write(context.Output,
-          QStringLiteral("Das neue Passwort ist in %1 gespeichert.\n").arg(context.AccessFilePath));
+    if (!reported) {
+        Write(context.Errors,
+              QStringLiteral("tavessa: Das neue Passwort ist gespeichert, aber die Meldung darüber "
+                             "kann nicht ausgegeben werden.\n"));
+        return 1;
+    }
     return 0;
 }
 
-// The terminal as it was before typing was hidden, put back when a signal ends the program at the prompt.
+// Says whether a password opens the settings on this machine, as the password dialog would decide.
+int CheckPassword(const TCommandLineContext& context, bool fromStandardInput)
+{
+    std::optional<QByteArray> typed;
+    {
+        std::optional<THiddenInput> hidden;
+        if (!fromStandardInput) {
+            hidden.emplace(context);
+            Write(context.Errors, QStringLiteral("Passwort: "));
+        }
+        typed = ReadLine(context.Input);
+    }
+    if (!typed) {
+        Write(context.Errors, QStringLiteral("tavessa: Die Eingabe endete vor dem Passwort.\n"));
+        return 1;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString password = decoder(*typed);
+    const TAccessCheck check =
+        CheckAccessPassword(decoder.hasError() ? QString() : password, context.AccessFilePath,
+                            context.BuiltInRecord, context.TrustedOwner);
+    switch (check.Verdict) {
+    case AccessVerdict::Granted:
+        return Print(context, QStringLiteral("Das Passwort öffnet die Einstellungen.\n"));
+    case AccessVerdict::Refused:
+        Write(context.Errors, QStringLiteral("tavessa: Das Passwort öffnet die Einstellungen nicht.\n"));
+        return 1;
+    case AccessVerdict::NotSet:
+        Write(context.Errors,
+              QStringLiteral("tavessa: Die Einstellungen sind gesperrt, weil noch kein Passwort "
+                             "festgelegt ist. Das geht mit „sudo tavessa --set-password“.\n"));
+        return 1;
+    case AccessVerdict::Locked:
+        Write(context.Errors,
+              QStringLiteral("tavessa: Die Einstellungen sind gesperrt, weil die Passwortdatei %1 "
+                             "nicht verwendet werden kann: %2\n")
+                  .arg(context.AccessFilePath, check.Reason));
+        return 1;
+    case AccessVerdict::Isolated:
+        Write(context.Errors,
+              QStringLiteral("tavessa: Die Einstellungen sind gesperrt: %1\n").arg(check.Reason));
+        return 1;
+    }
+    return 1;
+}
+
+// The terminal as it was before typing was hidden, and as it is while hidden. Every signal that ends the
+// program puts it back first; one that stops the program (Ctrl-Z, or reading in the background) puts it back
+// while the program is stopped and hides typing again when it goes on. SIGKILL alone cannot be caught.
 termios g_terminal = {};
+termios g_hiddenTerminal = {};
 volatile sig_atomic_t g_terminalHidden = 0;
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int EndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                 SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGABRT,
+                                 SIGBUS,  SIGFPE,    SIGILL,  SIGSEGV, SIGSYS,  SIGTRAP};
+constexpr int StoppingSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+// Sets the terminal even from a background process group, which would otherwise be stopped for it.
+void SetTerminal(const termios& settings)
+{
+    sigset_t block;
+    sigset_t previous;
+    ::sigemptyset(&block);
+    ::sigaddset(&block, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &block, &previous);
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
 
 void RestoreTerminalAndEnd(int signal)
 {
     if (g_terminalHidden)
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &g_terminal);
+        SetTerminal(g_terminal);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
+}
+
+void ShowTypingWhileStopped(int signal)
+{
+    const int savedError = errno;
+    if (g_terminalHidden)
+        SetTerminal(g_terminal);
+    // Stop for real: the default action, with the signal no longer blocked inside its own handler.
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    sigset_t unblock;
+    ::sigemptyset(&unblock);
+    ::sigaddset(&unblock, signal);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(signal);
+    // Going on (fg, or SIGCONT): hide typing again and be ready for the next stop.
+    action.sa_handler = ShowTypingWhileStopped;
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+    if (g_terminalHidden)
+        SetTerminal(g_hiddenTerminal);
+    errno = savedError;
 }
 
 void SetTerminalEcho(bool on)
@@ -154,19 +274,25 @@ void SetTerminalEcho(bool on)
         g_terminalHidden = 0;
         for (const int signal : EndingSignals)
             ::signal(signal, SIG_DFL);
+        for (const int signal : StoppingSignals)
+            ::signal(signal, SIG_DFL);
         return;
     }
     if (::tcgetattr(STDIN_FILENO, &g_terminal) != 0)
         return;
+    g_hiddenTerminal = g_terminal;
+    g_hiddenTerminal.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     struct sigaction action = {};
-    action.sa_handler = RestoreTerminalAndEnd;
     ::sigemptyset(&action.sa_mask);
+    action.sa_handler = RestoreTerminalAndEnd;
     for (const int signal : EndingSignals)
         ::sigaction(signal, &action, nullptr);
+    action.sa_handler = ShowTypingWhileStopped;
+    action.sa_flags = SA_RESTART;
+    for (const int signal : StoppingSignals)
+        ::sigaction(signal, &action, nullptr);
     g_terminalHidden = 1;
-    termios hidden = g_terminal;
-    hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_hiddenTerminal);
 }
 
 } // namespace
@@ -193,10 +319,14 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
             .arg(context.AccessFilePath));
     const QCommandLineOption passwordStdin(
         QStringLiteral("password-stdin"),
+        QStringLiteral("Mit --set-password oder --check-password: liest das Passwort als eine Zeile von der "
+                       "Standardeingabe, für Installationsskripte."));
+    const QCommandLineOption checkPassword(
+        QStringLiteral("check-password"),
         QStringLiteral(
-            "Mit --set-password: liest das neue Passwort als eine Zeile von der Standardeingabe, für "
-            "Installationsskripte."));
-    parser.addOptions({setPassword, passwordStdin});
+            "Fragt ein Passwort ohne Anzeige ab und sagt, ob es auf diesem Rechner die Einstellungen "
+            "öffnet (Rückgabewert 0) oder nicht (1), und warum nicht."));
+    parser.addOptions({setPassword, checkPassword, passwordStdin});
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("Wert"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -220,21 +350,24 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
         const QString called = QCoreApplication::arguments().value(0);
         if (!called.isEmpty())
             text.replace(text.indexOf(called), called.size(), QStringLiteral("tavessa"));
-        Write(context.Output, text);
-        return 0;
+        return Print(context, text);
     }
-    if (parser.isSet(version)) {
-        Write(context.Output, QStringLiteral("tavessa %1\n").arg(ProgramVersion()));
-        return 0;
-    }
-    if (parser.isSet(passwordStdin) && !parser.isSet(setPassword))
-        return WrongUse(context, QStringLiteral("--password-stdin gilt nur zusammen mit --set-password."));
+    if (parser.isSet(version))
+        return Print(context, QStringLiteral("tavessa %1\n").arg(ProgramVersion()));
+    if (parser.isSet(setPassword) && parser.isSet(checkPassword))
+        return WrongUse(context, QStringLiteral("--set-password und --check-password gehen nur einzeln."));
+    if (parser.isSet(passwordStdin) && !parser.isSet(setPassword) && !parser.isSet(checkPassword))
+        return WrongUse(context, QStringLiteral("--password-stdin gilt nur zusammen mit --set-password oder "
+                                                "--check-password."));
     if (parser.isSet(setPassword))
         return SetPassword(context, parser.isSet(passwordStdin));
+    if (parser.isSet(checkPassword))
+        return CheckPassword(context, parser.isSet(passwordStdin));
     return std::nullopt;
 }
 
-std::optional<int> HandleCommandLine(int argc, char* argv[])
+std::optional<int> HandleCommandLine(int argc, char* argv[], const QString& accessFilePath,
+                                     uid_t trustedOwner)
 {
     // The usual start without options goes straight to the window.
     if (argc <= 1)
@@ -243,21 +376,53 @@ std::optional<int> HandleCommandLine(int argc, char* argv[])
     {
         const QCoreApplication application(argc, argv);
         InstallToolkitTranslation(QCoreApplication::instance());
+        // By descriptor, not through the C library's streams: those cut a line at a NUL byte and report a
+        // failed write only when they are flushed at exit.
         QFile input;
         QFile output;
         QFile errors;
-        input.open(stdin, QIODevice::ReadOnly);
-        output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        input.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered);
+        output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
         TCommandLineContext context;
-        context.AccessFilePath = ConfiguredAccessFilePath();
+        context.AccessFilePath = accessFilePath;
+        context.TrustedOwner = trustedOwner;
         context.IsAdministrator = ::geteuid() == 0;
         context.Input = &input;
         context.Output = &output;
         context.Errors = &errors;
+        context.BuiltInRecord = BuiltInPasswordRecord();
+        context.NamespaceProblem = UserNamespaceProblem();
         if (::isatty(STDIN_FILENO))
             context.SetEcho = SetTerminalEcho;
         exitCode = RunCommandLine(QCoreApplication::arguments(), context);
     }
     return exitCode;
+}
+
+QStringList ToolkitArguments(const QStringList& arguments)
+{
+    const auto takesValue = [](const QString& name) {
+        return name.startsWith(QLatin1Char('-')) &&
+               std::any_of(std::begin(ToolkitOptionsWithValue), std::end(ToolkitOptionsWithValue),
+                           [&](const char* option) { return name.mid(1) == QLatin1String(option); });
+    };
+    QStringList result;
+    for (qsizetype index = 0; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        QString name = argument;
+        if (name.startsWith(QLatin1String("--")))
+            name.remove(0, 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (index > 0 && equals > 1 && takesValue(name.left(equals))) {
+            result << name.left(equals) << name.mid(equals + 1);
+        } else if (index > 0 && takesValue(name) && index + 1 < arguments.size()) {
+            // The value that follows is the option's, whatever it looks like.
+            result << argument << arguments[index + 1];
+            ++index;
+        } else {
+            result << argument;
+        }
+    }
+    return result;
 }

@@ -19,15 +19,27 @@ struct TCommandLineContext
     QIODevice* Input = nullptr;
     QIODevice* Output = nullptr;
     QIODevice* Errors = nullptr;
+    // The password that applies while the school has none of its own (empty: none built in).
+    QByteArray BuiltInRecord;
+    // Why the school's password file is out of reach here (a user namespace of its own); empty when it is
+    // not.
+    QString NamespaceProblem;
     // Switches the echo of typed characters on the terminal; does nothing when the input is no terminal.
     std::function<void(bool)> SetEcho = [](bool) {};
 };
 
-// Handles the options that need no window: --help, --version and --set-password [--password-stdin]. Returns
-// the exit code when the program ends here: after one of these, and with 2 for anything it does not know,
-// the toolkit's own options (-platform, -style, …) excepted. Returns nothing when the window is to open.
+// Handles the options that need no window: --help, --version, --set-password and --check-password (each of
+// the two with --password-stdin). Returns the exit code when the program ends here: after one of these, and
+// with 2 for anything it does not know, the toolkit's own options (-platform, -style, …) excepted. Returns
+// nothing when the window is to open.
 std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLineContext& context);
 
-// RunCommandLine for this process: its arguments, standard input and output, its user and the configured
-// password file. Needs no display and creates no window.
-std::optional<int> HandleCommandLine(int argc, char* argv[]);
+// RunCommandLine for this process: its arguments, standard input and output, its user, the password file at
+// `accessFilePath` trusted when `trustedOwner` owns it, and the password built into the program. Needs no
+// display and creates no window.
+std::optional<int> HandleCommandLine(int argc, char* argv[], const QString& accessFilePath,
+                                     uid_t trustedOwner = 0);
+
+// The arguments as the toolkit reads them: its options with a value written as "-platform=xcb" or
+// "--platform=xcb" are split into "-platform" "xcb", the only form that all of them understand.
+QStringList ToolkitArguments(const QStringList& arguments);

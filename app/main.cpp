@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Startup.h"
+#include "access/AccessFile.h"
 
 #include <QApplication>
 
@@ -45,10 +46,22 @@ void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QS
 int main(int argc, char* argv[])
 {
     // Options such as --version work without a display, so they are done before the toolkit looks for one.
-    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv))
+    if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, ConfiguredAccessFilePath()))
         return *exitCode;
+    // The toolkit keeps reading its arguments while it runs, so they live as long as main.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    std::vector<QByteArray> toolkitArguments;
+    for (const QString& argument : ToolkitArguments(arguments))
+        toolkitArguments.push_back(argument.toLocal8Bit());
+    std::vector<char*> toolkitArgv;
+    for (QByteArray& argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArguments.size());
     g_toolkitHandler = qInstallMessageHandler(WhileConnecting);
-    QApplication application(argc, argv);
+    QApplication application(toolkitArgc, toolkitArgv.data());
     qInstallMessageHandler(g_toolkitHandler);
     for (const THeldMessage& held : g_heldMessages)
         g_toolkitHandler(held.Type, QMessageLogContext(nullptr, 0, nullptr, held.Category.constData()),

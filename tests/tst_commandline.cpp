@@ -1,4 +1,5 @@
 // The options that need no window: --help, --version, --set-password [--password-stdin].
+#include "OpenTemporaryDir.h"
 #include "ProgramInfo.h"
 #include "ToolkitTranslation.h"
 #include "access/AccessFile.h"
@@ -75,9 +76,14 @@ private slots:
     void setPassword();
     void setPasswordWithoutWriteRights_data();
     void setPasswordWithoutWriteRights();
+    void setPasswordInOwnNamespace();
+    void checkPassword_data();
+    void checkPassword();
+    void toolkitArguments_data();
+    void toolkitArguments();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TOpenTemporaryDir> m_folder;
     QString m_path;
     QByteArray m_oldLine; // the school's earlier password file
 };
@@ -93,7 +99,7 @@ void TestCommandLine::initTestCase()
 
 void TestCommandLine::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
+    m_folder = std::make_unique<TOpenTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_path = m_folder->filePath(QStringLiteral("tavessa/access"));
 }
@@ -318,6 +324,100 @@ void TestCommandLine::setPasswordWithoutWriteRights()
     QVERIFY(run.Errors().contains(QStringLiteral("Es wurde nichts geändert.")));
     QCOMPARE(run.Output(), QString());
     QVERIFY(ReadAccessFile(path, ::geteuid()).State != AccessFileState::Valid);
+}
+
+void TestCommandLine::setPasswordInOwnNamespace()
+{
+    // Root of a user namespace of its own is no administrator of this machine: nothing is written.
+    TRun run(m_path, true, "Geheimnis1\n");
+    run.Context.NamespaceProblem = QStringLiteral("Tavessa läuft in einem eigenen Benutzer-Namensraum.");
+    QCOMPARE(run.Run({QStringLiteral("--set-password"), QStringLiteral("--password-stdin")}), 1);
+    QVERIFY2(run.Errors().contains(run.Context.NamespaceProblem), qPrintable(run.Errors()));
+    QVERIFY(!QFile::exists(m_path));
+}
+
+void TestCommandLine::checkPassword_data()
+{
+    QTest::addColumn<QString>("file"); // "missing", "school" (the file holds "altes Passwort"), "broken"
+    QTest::addColumn<bool>("builtIn"); // "Eingebaut1" built in, else none
+    QTest::addColumn<bool>("fromStdin");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("built-in password")
+        << "missing" << true << true << QByteArray("Eingebaut1\n") << 0 << "öffnet die Einstellungen.";
+    QTest::newRow("built-in password, asked")
+        << "missing" << true << false << QByteArray("Eingebaut1\n") << 0 << "öffnet die Einstellungen.";
+    QTest::newRow("wrong password") << "missing" << true << true << QByteArray("eingebaut1\n") << 1
+                                    << "öffnet die Einstellungen nicht.";
+    QTest::newRow("school's password")
+        << "school" << true << true << QByteArray("altes Passwort\n") << 0 << "öffnet die Einstellungen.";
+    QTest::newRow("built-in password, school's file")
+        << "school" << true << true << QByteArray("Eingebaut1\n") << 1 << "nicht.";
+    QTest::newRow("none built in, no file")
+        << "missing" << false << true << QByteArray("Eingebaut1\n") << 1 << "noch kein Passwort festgelegt";
+    QTest::newRow("none built in, school's password")
+        << "school" << false << true << QByteArray("altes Passwort\n") << 0 << "öffnet die Einstellungen.";
+    QTest::newRow("broken file") << "broken" << true << true << QByteArray("Eingebaut1\n") << 1
+                                 << "nicht verwendet werden kann";
+    QTest::newRow("nothing typed") << "missing" << true << true << QByteArray() << 1 << "Eingabe endete";
+}
+
+void TestCommandLine::checkPassword()
+{
+    // What an administrator runs after setting the password, and what the dialog would say; anyone may ask.
+    QFETCH(QString, file);
+    QFETCH(bool, builtIn);
+    QFETCH(bool, fromStdin);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    if (file != QLatin1String("missing")) {
+        QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
+        QFile access(m_path);
+        QVERIFY(access.open(QIODevice::WriteOnly));
+        access.write(file == QLatin1String("school") ? m_oldLine : QByteArray("kaputt\n"));
+    }
+    TRun run(m_path, false, input);
+    if (builtIn)
+        run.Context.BuiltInRecord = HashPassword(QStringLiteral("Eingebaut1")).value_or(QByteArray());
+    QStringList options{QStringLiteral("--check-password")};
+    if (fromStdin)
+        options << QStringLiteral("--password-stdin");
+    QCOMPARE(run.Run(options), exitCode);
+    QVERIFY2((exitCode == 0 ? run.Output() : run.Errors()).contains(message),
+             qPrintable(run.Output() + run.Errors()));
+    QCOMPARE(run.EchoChanges, fromStdin ? QList<bool>() : (QList<bool>{false, true}));
+    QVERIFY(!run.Output().contains(QLatin1String("Eingebaut1")));
+}
+
+void TestCommandLine::toolkitArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("toolkit");
+    QTest::newRow("none") << QStringList{"tavessa"} << QStringList{"tavessa"};
+    QTest::newRow("value apart") << QStringList{"tavessa", "-platform", "xcb"}
+                                 << QStringList{"tavessa", "-platform", "xcb"};
+    QTest::newRow("value after =") << QStringList{"tavessa", "-platform=xcb"}
+                                   << QStringList{"tavessa", "-platform", "xcb"};
+    QTest::newRow("two dashes") << QStringList{"tavessa", "--platform=wayland"}
+                                << QStringList{"tavessa", "-platform", "wayland"};
+    QTest::newRow("value with =") << QStringList{"tavessa", "-qwindowtitle=a=b"}
+                                  << QStringList{"tavessa", "-qwindowtitle", "a=b"};
+    QTest::newRow("style") << QStringList{"tavessa", "-style=Fusion", "-reverse"}
+                           << QStringList{"tavessa", "-style", "Fusion", "-reverse"};
+    QTest::newRow("a switch is left alone")
+        << QStringList{"tavessa", "-reverse"} << QStringList{"tavessa", "-reverse"};
+    QTest::newRow("a value that looks like an option")
+        << QStringList{"tavessa", "-qwindowtitle", "-platform=x"}
+        << QStringList{"tavessa", "-qwindowtitle", "-platform=x"};
+}
+
+void TestCommandLine::toolkitArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, toolkit);
+    QCOMPARE(ToolkitArguments(arguments), toolkit);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

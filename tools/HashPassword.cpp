@@ -28,10 +28,12 @@ std::optional<QByteArray> ReadPasswordFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    // The first line is the password; its line break (also as written on Windows) and whatever follows, an
+    // empty line an editor added included, are no part of it.
     QByteArray text = file.read(64 * 1024);
-    // One line; an editor ends it with a line break, which is no part of the password.
-    if (text.endsWith('\n'))
-        text.chop(1);
+    const qsizetype end = text.indexOf('\n');
+    if (end >= 0)
+        text.truncate(end);
     if (text.endsWith('\r'))
         text.chop(1);
     return text;
