@@ -52,6 +52,7 @@ add_custom_command(OUTPUT ${_dist_out}/${_changelog_name}.gz
 add_custom_target(tavessa_dist ALL DEPENDS ${_dist_out}/tavessa.1.gz ${_dist_out}/${_changelog_name}.gz)
 install(FILES ${_dist_out}/tavessa.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${_dist_out}/${_changelog_name}.gz ${CMAKE_CURRENT_SOURCE_DIR}/dist/copyright
+              ${CMAKE_CURRENT_SOURCE_DIR}/dist/README.Debian
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavessa)
 
 set(CPACK_GENERATOR DEB)
@@ -81,9 +82,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Wayland), Qt's translation catalogues for the toolkit's German texts, and the fonts the windows are laid out
 # for. The icons inside the program are PNG, so no SVG support is needed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ${_liberation}, fonts-dejavu-core")
-# The school's password file is the school's configuration: kept on remove, deleted on purge.
-configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/postrm.in ${_dist_out}/postrm @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_dist_out}/postrm)
+# The school's password file is the school's configuration: kept on remove, deleted on purge. The package is
+# built without a password (scripts/setup.sh package), so installing it says how to set one.
+foreach(_script postinst postrm)
+    configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/${_script}.in ${_dist_out}/${_script} @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                    WORLD_EXECUTE)
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${_dist_out}/postinst ${_dist_out}/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

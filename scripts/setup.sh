@@ -56,12 +56,14 @@ fi
 
 if [ "$action" = package ]; then
     # A release build of its own with Debian's hardening flags, without the tests; warnings do not stop it.
+    # What schools install has no password anyone could look up: none is built in (AccessPassword empty)
+    # unless one is given here, and the settings stay locked until the school sets its own.
     package_dir=${TAVESSA_PACKAGE_DIR:-$build_dir-package}
     export DEB_BUILD_MAINT_OPTIONS=hardening=+all
     cmake -S "$here" -B "$package_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVESSA_BUILD_TESTS=OFF \
         -DTAVESSA_WERROR=OFF \
         -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" "$@"
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" -DAccessPassword= "$@"
     cmake --build "$package_dir" -j2
     rm -f "$package_dir"/tavessa_*.deb
     (cd "$package_dir" && cpack -G DEB)

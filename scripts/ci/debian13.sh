@@ -51,5 +51,7 @@ inside appstreamcli validate --no-net /src/dist/de.tavessa.Tavessa.metainfo.xml
 inside desktop-file-validate /src/dist/de.tavessa.Tavessa.desktop
 mkdir -p "$here/build-debian13"
 cp "$root"/src/build-package/tavessa_*.deb "$here/build-debian13/"
-echo "debian13: minimal root $((made - start)) s, test command $((tested - made)) s, package $((SECONDS - tested)) s;" \
+installed=$SECONDS
+bash "$here/scripts/ci/install-test.sh" trixie "$(ls "$here"/build-debian13/tavessa_*.deb)"
+echo "debian13: minimal root $((made - start)) s, test command $((tested - made)) s, package $((installed - tested)) s, install test $((SECONDS - installed)) s;" \
     "package in build-debian13/: $(cd "$here/build-debian13" && ls tavessa_*.deb)"
