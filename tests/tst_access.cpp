@@ -272,6 +272,8 @@ void TestAccess::readAccessFile_data()
     QTest::newRow("earlier version's line") << "pbkdf2" << AccessFileState::Locked << "veraltetes Format";
     QTest::newRow("costs out of bounds") << "out of bounds" << AccessFileState::Locked << "zu aufwendige";
     QTest::newRow("malformed") << "malformed" << AccessFileState::Locked << "keinen gültigen Passworteintrag";
+    QTest::newRow("salt libsodium cannot decode")
+        << "stray bits" << AccessFileState::Locked << "keinen gültigen Passworteintrag";
     QTest::newRow("empty") << "empty" << AccessFileState::Locked << "leer";
     QTest::newRow("huge") << "huge" << AccessFileState::Locked << "zu groß";
     QTest::newRow("symbolic link to a valid file")
@@ -336,6 +338,8 @@ void TestAccess::readAccessFile()
         QVERIFY(WriteRaw(path, WithCost(m_record, "m=1048576,t=100") + '\n'));
     if (kind == QLatin1String("malformed"))
         QVERIFY(WriteRaw(path, m_record.left(m_record.size() - 4) + '\n'));
+    if (kind == QLatin1String("stray bits"))
+        QVERIFY(WriteRaw(path, WithStrayBits(m_record, 22) + '\n'));
     if (kind == QLatin1String("empty"))
         QVERIFY(WriteRaw(path, QByteArray()));
     if (kind == QLatin1String("huge"))

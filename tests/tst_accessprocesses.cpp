@@ -133,6 +133,7 @@ private slots:
     void init();
     void ownUserNamespaceUnlocksNothing_data();
     void ownUserNamespaceUnlocksNothing();
+    void withoutProcNothingIsWritten();
     void writerWaitsForTheLock();
     void writersAtOnceReportWhatTheFileHolds();
     void nulOnStandardInputIsRefused();
@@ -218,6 +219,24 @@ void TestAccessProcesses::ownUserNamespaceUnlocksNothing()
         QVERIFY2(run.Errors.contains(QStringLiteral("eigenen Benutzer-Namensraum")), qPrintable(run.Errors));
     if (schoolFile)
         QCOMPARE(ReadAll(m_path), m_schoolLine);
+}
+
+void TestAccessProcesses::withoutProcNothingIsWritten()
+{
+    // As in a bare chroot: without /proc the program cannot tell its namespace, and says that, not something
+    // about the folder.
+    if (::geteuid() != 0)
+        QSKIP("hiding /proc in a mount namespace of its own needs root");
+    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
+    const TProbeRun run =
+        RunProbe(m_path,
+                 {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("mount -t tmpfs none /proc && exec \"$0\" --set-password --password-stdin"),
+                  QStringLiteral(ACCESS_PROBE)},
+                 "Ohne Proc 123\n");
+    QCOMPARE(run.ExitCode, 1);
+    QVERIFY2(run.Errors.contains(QStringLiteral("fehlt /proc?")), qPrintable(run.Errors));
+    QCOMPARE(ReadAll(m_path), m_schoolLine);
 }
 
 void TestAccessProcesses::writerWaitsForTheLock()
