@@ -5,7 +5,7 @@
 #include "UserNamespace.h"
 
 TAccessCheck CheckAccessPassword(const QString& password, const QString& accessFilePath,
-                                 const QByteArray& builtInRecord, uid_t trustedOwner)
+                                 const QByteArray& builtInRecord, TAccessOwner trustedOwner)
 {
     TAccessCheck result;
     result.Reason = UserNamespaceProblem();

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
+#include "AccessOwner.h"
 
 enum class AccessVerdict
 {
@@ -24,4 +24,4 @@ struct TAccessCheck
 // against `builtInRecord` (empty: none built in). A file that is present but not to be trusted never falls
 // back to the built-in password, and neither does a process in a user namespace of its own, whatever it sees.
 TAccessCheck CheckAccessPassword(const QString& password, const QString& accessFilePath,
-                                 const QByteArray& builtInRecord, uid_t trustedOwner = 0);
+                                 const QByteArray& builtInRecord, TAccessOwner trustedOwner = 0);

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <sys/types.h>
+#include "AccessOwner.h"
 
 #include <functional>
 
@@ -33,7 +33,7 @@ struct TAccessFile
     QString Reason; // for Locked: what is wrong, as a German sentence about the file
 };
 
-TAccessFile ReadAccessFile(const QString& path, uid_t trustedOwner = 0);
+TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner = 0);
 
 // Replaces the file at `path` with `record` in one step (mode 0644), creating missing folders with mode 0755
 // and opening the file's folder to every user (0755) when it is closed to them, since every user's copy of
@@ -41,8 +41,12 @@ TAccessFile ReadAccessFile(const QString& path, uid_t trustedOwner = 0);
 // change. Writers take turns: each holds a lock on the folder from before it writes until `report` has run,
 // so that what a writer reports is what the file holds when it ends. On any failure the old file stays as it
 // was. Returns an empty text on success (after `report`), else a German message saying what went wrong.
-QString WriteAccessFile(const QString& path, const QByteArray& record, uid_t trustedOwner = 0,
+QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
                         const std::function<void()>& report = {});
+
+// What the text read from a password file means, once the platform's reader has found the file trustworthy:
+// one record and at most a line break after it.
+TAccessFile InterpretAccessFileText(QByteArray text);
 
 // Where the school's password file lives, fixed at build time.
 QString ConfiguredAccessFilePath();

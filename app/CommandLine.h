@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include <sys/types.h>
+#include "access/AccessOwner.h"
 
 class QIODevice;
 
@@ -14,7 +14,7 @@ class QIODevice;
 struct TCommandLineContext
 {
     QString AccessFilePath;
-    uid_t TrustedOwner = 0;
+    TAccessOwner TrustedOwner = 0;
     bool IsAdministrator = false;
     QIODevice* Input = nullptr;
     QIODevice* Output = nullptr;
@@ -38,7 +38,7 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
 // `accessFilePath` trusted when `trustedOwner` owns it, and the password built into the program. Needs no
 // display and creates no window.
 std::optional<int> HandleCommandLine(int argc, char* argv[], const QString& accessFilePath,
-                                     uid_t trustedOwner = 0);
+                                     TAccessOwner trustedOwner = 0);
 
 // The arguments as the toolkit reads them: its options with a value written as "-platform=xcb" or
 // "--platform=xcb" are split into "-platform" "xcb", the only form that all of them understand.

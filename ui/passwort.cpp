@@ -129,7 +129,7 @@ void TPasswordDlg::ShowAccessLocked(const QString& reason)
                         .arg(m_accessFilePath, reason));
 }
 
-void TPasswordDlg::SetAccessFile(const QString& path, uid_t trustedOwner)
+void TPasswordDlg::SetAccessFile(const QString& path, TAccessOwner trustedOwner)
 {
     m_accessFilePath = path;
     m_trustedOwner = trustedOwner;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include <sys/types.h>
+#include "access/AccessOwner.h"
 
 // The access lock in front of the settings: OK only for the configured password.
 class TPasswordDlg : public QDialog
@@ -23,7 +23,7 @@ public:
 
     // The school's password file consulted by OKBtnClick and the user it must belong to; the configured
     // system file and root unless changed.
-    void SetAccessFile(const QString& path, uid_t trustedOwner);
+    void SetAccessFile(const QString& path, TAccessOwner trustedOwner);
     // The password that applies while there is no such file; the one built into the program unless changed,
     // empty for none.
     void SetBuiltInRecord(const QByteArray& record);
@@ -39,6 +39,6 @@ private:
 
     Ui::TPasswordDlg ui;
     QString m_accessFilePath;
-    uid_t m_trustedOwner = 0;
+    TAccessOwner m_trustedOwner = 0;
     QByteArray m_builtInRecord;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+class QFile;
+
+// The console that a command-line run of the program talks to: its standard streams, its user's rights and
+// the terminal's echo. One source file per platform.
+
+// Opens the process's standard input, output and error, unbuffered. By descriptor, not through the C
+// library's streams: those cut a line at a NUL byte and report a failed write only when they are flushed at
+// exit.
+void OpenStandardStreams(QFile* input, QFile* output, QFile* errors);
+
+// Whether the program runs with the rights to change the school's password file (root).
+bool IsAdministrator();
+
+// Whether standard input is a terminal, where typing is shown unless hidden.
+bool InputIsTerminal();
+
+// Hides (false) or shows again (true) what is typed at the terminal. While it is hidden, every signal that
+// ends the program shows it again first, and one that stops the program (Ctrl-Z, reading in the background)
+// shows it while the program is stopped and hides it again when the program goes on.
+void SetTerminalEcho(bool on);
