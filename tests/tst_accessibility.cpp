@@ -609,7 +609,7 @@ void TestAccessibility::enterPressesDialogButtons()
     TSeenMessage refusal; // a wrong (empty) password is refused with a message box
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(WaitForActiveWindow(dialog));
     pushButton->setFocus();
     QTest::keyClick(pushButton, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
@@ -647,7 +647,7 @@ void TestAccessibility::enterAndEscInSettings()
     auto* dialog = static_cast<QDialog*>(m_windows->ProgEinstForm.get());
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(WaitForActiveWindow(dialog));
     QWidget* control = Find<QWidget>(dialog, qPrintable(focus));
     if (auto* group = qobject_cast<QGroupBox*>(control)) {
         for (QRadioButton* button : group->findChildren<QRadioButton*>()) {
@@ -745,7 +745,7 @@ void TestAccessibility::tabReachesCheckedLevelOnly()
     m_windows->State->Settings.MaxLevelIndex = std::uint16_t(checked);
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(WaitForActiveWindow(dialog));
     const QList<QRadioButton*> levels = Find<QGroupBox>(dialog, "RadioGroup1")->findChildren<QRadioButton*>();
     QRadioButton* level = levels.at(checked);
     QVERIFY(level->isChecked());
@@ -782,7 +782,7 @@ void TestAccessibility::focusFrameFromTheStart()
     QWidget* shown = Window(window);
     shown->show();
     shown->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QVERIFY(WaitForActiveWindow(shown));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
     QStyleOption option;
@@ -796,7 +796,7 @@ void TestAccessibility::contactReachableInAboutBox()
     QDialog* about = m_windows->AboutBox.get();
     about->show();
     about->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(WaitForActiveWindow(about));
     auto* contact = Find<QLabel>(about, "Label1");
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>(about, "OKButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

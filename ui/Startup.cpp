@@ -67,11 +67,11 @@ std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
     auto windows = std::make_unique<TApplicationWindows>();
     windows->State = std::make_unique<TrainerState>();
     windows->MainForm = std::make_unique<TMainForm>(*windows->State);
-    windows->AboutBox = std::make_unique<TAboutBox>();
-    windows->ProgEinstForm = std::make_unique<TProgEinstForm>(windows->State->Settings);
-    windows->PasswordDlg = std::make_unique<TPasswordDlg>();
-    windows->MainForm->SetDialogs(windows->AboutBox.get(), windows->ProgEinstForm.get(),
-                                  windows->PasswordDlg.get());
+    TMainForm* main = windows->MainForm.get();
+    windows->AboutBox = new TAboutBox(main);
+    windows->ProgEinstForm = new TProgEinstForm(windows->State->Settings, main);
+    windows->PasswordDlg = new TPasswordDlg(main);
+    main->SetDialogs(windows->AboutBox, windows->ProgEinstForm, windows->PasswordDlg);
     return windows;
 }
 
