@@ -278,8 +278,10 @@ void TestAccessibility::dialogControls_data()
     row("ProgEinstForm", "Button2", "Abbrechen", QAccessible::Button, "");
     row("AboutBox", "ProductName", "Tavessa", QAccessible::StaticText, "");
     row("AboutBox", "Image1", "Tavessa-Symbol", QAccessible::Graphic, "");
+    // The sentence carries the contact, so that both are read as the box opens.
     row("AboutBox", "Comments",
-        "Das Passwort zum Ändern der Einstellungen gibt es bei:", QAccessible::StaticText, "");
+        "Das Passwort zum Ändern der Einstellungen gibt es bei: oz-trainer@schule.example",
+        QAccessible::StaticText, "");
     row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "");
     row("AboutBox", "OKButton", "OK", QAccessible::Button, "");
 }
@@ -810,6 +812,16 @@ void TestAccessibility::contactReachableInAboutBox()
     QVERIFY(Accessible(comments)->relations().isEmpty());
     QVERIFY(Accessible(contact)->relations().isEmpty());
     QCOMPARE(Accessible(contact)->text(QAccessible::Description), comments->text());
+    // What a screen reader reads as the box opens: the texts that take no focus (the focusable contact is
+    // left for Tab). The contact must be among them, right after the sentence.
+    QStringList readAtOpening;
+    for (QLabel* label : about->findChildren<QLabel*>()) {
+        QAccessibleInterface* text = Accessible(label);
+        if (text->role() == QAccessible::StaticText && !text->state().focusable && !text->state().invisible)
+            readAtOpening << text->text(QAccessible::Name);
+    }
+    QVERIFY2(readAtOpening.contains(comments->text() + QLatin1Char(' ') + contact->text()),
+             qPrintable(readAtOpening.join(QLatin1String(" | "))));
     about->hide();
 }
 
