@@ -78,6 +78,9 @@ std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
 void StartApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tavessa"));
+    // The desktop entry's name: a Wayland compositor takes it as the window's app_id and finds the entry's
+    // icon and name by it for the dock and the task switcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.tavessa.Tavessa"));
     InitResources();
     QApplication::setWindowIcon(ProgramIcon());
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
