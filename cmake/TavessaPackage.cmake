@@ -77,10 +77,13 @@ by step.
 A teacher unlocks a practice mode with a password; a school sets its own
 password with tavessa --set-password.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Libraries come from the binary; what it loads at run time has to be named: the platform plugins (X11 and
-# Wayland), Qt's translation catalogues for the toolkit's German texts, and the fonts the windows are laid out
-# for. The icons inside the program are PNG, so no SVG support is needed.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ${_liberation}, fonts-dejavu-core")
+# Libraries come from the binary; what it loads at run time has to be named: the platform plugins (X11 comes
+# with libqt6gui6; Wayland is qt6-wayland on Debian 12 and 13, qt6-qpa-plugins holds only the others), Qt's
+# translation catalogues for the toolkit's German texts, and the fonts the windows are laid out for. Without
+# qt6-wayland a Wayland session would run the program through Xwayland. The icons inside the program are PNG,
+# so no SVG support is needed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-wayland, qt6-translations-l10n, ${_liberation}, fonts-dejavu-core")
 # The school's password file is the school's configuration: kept on remove, deleted on purge.
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/postrm.in ${_dist_out}/postrm @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
