@@ -4,8 +4,8 @@
 # - tst_nativewindows: start-up, Alt+N, a check with the 3-second pause, the About box, the password dialog
 #   and the settings (each transient for the main window, modal, left with Enter or Esc), the "Fehler" box;
 # - the program itself: its app_id is the desktop entry's name, its window with the title bar sway draws lies
-#   wholly on the output and clear of the panel, it asks for no activation while it has the focus (nothing
-#   marked urgent);
+#   wholly on the output and clear of the panel, and starting it asks for no activation and marks nothing
+#   urgent (dialogs opened with real key presses are not covered: see the README);
 # - pictures of the screen with each window are kept in build/wayland-shots/ for a look by eye;
 # - the package depends on the package that holds Qt's Wayland platform plugin.
 # sway refuses to run as root, so it runs as the unprivileged user tavessa-ci, made here when missing.
