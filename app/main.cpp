@@ -20,11 +20,26 @@ struct THeldMessage
 };
 std::vector<THeldMessage> g_heldMessages;
 
+// The platform plugin that the toolkit looked for and did not find, from its own warning; empty when every
+// plugin asked for was there.
+QString MissingPlatformPlugin()
+{
+    static const QLatin1String NotFound("Could not find the Qt platform plugin \"");
+    for (const THeldMessage& held : g_heldMessages) {
+        if (held.Text.startsWith(NotFound)) {
+            const qsizetype start = NotFound.size();
+            return held.Text.mid(start, held.Text.indexOf(QLatin1Char('"'), start) - start);
+        }
+    }
+    return {};
+}
+
 // While it connects to the display, the toolkit's messages are held here and passed on once it is connected.
 // Without a login session (a program started from an installation script, a kiosk or service account) it
 // looks in vain for the session's runtime directory and says so; the program keeps no files there, so that
-// notice is left out. When no display can be reached the toolkit would abort with its own English lines: the
-// program says so in German instead and ends with 1.
+// notice is left out. When no window can be opened the toolkit would abort with its own English lines: the
+// program says why in German instead (a platform plugin that is not installed, or no display) and ends
+// with 1. With QT_DEBUG_PLUGINS set, the toolkit's own lines come first, for whoever looks for the cause.
 void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg &&
@@ -35,9 +50,25 @@ void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QS
         g_heldMessages.push_back({type, QByteArray(context.category), message});
         return;
     }
-    std::fputs("tavessa: Das Programmfenster kann nicht geöffnet werden, weil keine grafische Anzeige "
-               "erreichbar ist. Ohne Anzeige gehen nur --help, --version und --set-password.\n",
-               stderr);
+    if (qEnvironmentVariableIntValue("QT_DEBUG_PLUGINS") > 0) {
+        for (const THeldMessage& held : g_heldMessages)
+            std::fprintf(stderr, "%s: %s\n", held.Category.constData(), qPrintable(held.Text));
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    const QString missing = MissingPlatformPlugin();
+    if (!missing.isEmpty()) {
+        const QString text =
+            QStringLiteral("tavessa: Das Programmfenster kann nicht geöffnet werden, weil das "
+                           "Qt-Plattformmodul „%1“ nicht geladen werden kann: es ist nicht "
+                           "installiert.")
+                .arg(missing);
+        std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    } else {
+        std::fputs("tavessa: Das Programmfenster kann nicht geöffnet werden, weil keine grafische Anzeige "
+                   "erreichbar ist. Ohne Anzeige gehen nur --help, --version, --set-password und "
+                   "--check-password.\n",
+                   stderr);
+    }
     std::_Exit(1);
 }
 

@@ -78,10 +78,13 @@ by step.
 A teacher unlocks a practice mode with a password; a school sets its own
 password with tavessa --set-password.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Libraries come from the binary; what it loads at run time has to be named: the platform plugins (X11 and
-# Wayland), Qt's translation catalogues for the toolkit's German texts, and the fonts the windows are laid out
-# for. The icons inside the program are PNG, so no SVG support is needed.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, ${_liberation}, fonts-dejavu-core")
+# Libraries come from the binary; what it loads at run time has to be named: the platform plugins (X11 comes
+# with libqt6gui6; Wayland is qt6-wayland on Debian 12 and 13, qt6-qpa-plugins holds only the others), Qt's
+# translation catalogues for the toolkit's German texts, and the fonts the windows are laid out for. Without
+# qt6-wayland a Wayland session would run the program through Xwayland. The icons inside the program are PNG,
+# so no SVG support is needed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-wayland, qt6-translations-l10n, ${_liberation}, fonts-dejavu-core")
 # The school's password file is the school's configuration: kept on remove, deleted on purge. The package is
 # built without a password (scripts/setup.sh package), so installing it says how to set one.
 foreach(_script postinst postrm)

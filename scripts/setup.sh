@@ -29,7 +29,7 @@ packages=(
     qt6-translations-l10n                  # Qt's German catalogue for the toolkit's texts
     "$liberation" fonts-dejavu-core       # the window fonts and their fallback
     xvfb xauth                             # tests that need a real X server
-    xdotool                                # the queued-input test sends real X input with it
+    xdotool x11-utils                      # real X input (queued-input test), xprop (window class test)
     clang-format desktop-file-utils appstream   # scripts/ci/lint.sh
     dbus at-spi2-core python3-pyatspi      # tests/atspi_check.py: the running program read over AT-SPI
 )

@@ -181,6 +181,13 @@ private:
     TModalHandler m_handler;
 };
 
+// Waits until `window` is the application's active window. QTest::qWaitForWindowActive does not wait for a
+// dialog: a window counts as active while the window it is transient for is, before it has the focus itself.
+inline bool WaitForActiveWindow(QWidget* window)
+{
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 // A fresh state with its four windows, the main window shown as at start-up.
 inline std::unique_ptr<TApplicationWindows> ShownWindows()
 {

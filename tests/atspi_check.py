@@ -341,15 +341,22 @@ def check_about_box(app, display, check):
 
     def about_texts():
         return [o for o in Tree(app).of_role(pyatspi.ROLE_LABEL) if o.getState().contains(pyatspi.STATE_SHOWING)
-                and (o.name == sentence or o.description == sentence)]
+                and (o.name.startswith(sentence) or o.description == sentence)]
 
     if not run_loop(TIMEOUT, lambda: len(about_texts()) == 2):
         raise Failure("the About box never showed its password contact")
     for text in about_texts():
         relations = [str(relation.getRelationType()) for relation in text.getRelationSet()]
         check.equal("relations of the About box's text %r" % text.name, relations, [])
-    contact = [o for o in about_texts() if o.name != sentence]
+    contact = [o for o in about_texts() if not o.name.startswith(sentence)]
     check.true("the contact has a name", contact and contact[0].name)
+    # Read as the box opens: the sentence, which takes no focus, carries the contact; the contact itself takes
+    # the focus and is left for Tab.
+    heard = [o.name for o in about_texts() if o.name.startswith(sentence)]
+    check.equal("the sentence read as the box opens", heard,
+                [sentence + " " + (contact[0].name if contact else "?")])
+    check.true("the contact is reached with Tab",
+               bool(contact) and contact[0].getState().contains(pyatspi.STATE_FOCUSABLE))
     xdotool(display, "key", "Escape")
     if not run_loop(TIMEOUT, lambda: not about_texts()):
         raise Failure("Esc did not close the About box")

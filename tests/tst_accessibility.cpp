@@ -278,8 +278,10 @@ void TestAccessibility::dialogControls_data()
     row("ProgEinstForm", "Button2", "Abbrechen", QAccessible::Button, "");
     row("AboutBox", "ProductName", "Tavessa", QAccessible::StaticText, "");
     row("AboutBox", "Image1", "Tavessa-Symbol", QAccessible::Graphic, "");
+    // The sentence carries the contact, so that both are read as the box opens.
     row("AboutBox", "Comments",
-        "Das Passwort zum Ändern der Einstellungen gibt es bei:", QAccessible::StaticText, "");
+        "Das Passwort zum Ändern der Einstellungen gibt es bei: oz-trainer@schule.example",
+        QAccessible::StaticText, "");
     row("AboutBox", "Label1", "oz-trainer@schule.example", QAccessible::StaticText, "");
     row("AboutBox", "OKButton", "OK", QAccessible::Button, "");
 }
@@ -609,7 +611,7 @@ void TestAccessibility::enterPressesDialogButtons()
     TSeenMessage refusal; // a wrong (empty) password is refused with a message box
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(WaitForActiveWindow(dialog));
     pushButton->setFocus();
     QTest::keyClick(pushButton, Qt::Key_Return);
     QCOMPARE(clicked.count(), 1);
@@ -647,7 +649,7 @@ void TestAccessibility::enterAndEscInSettings()
     auto* dialog = static_cast<QDialog*>(m_windows->ProgEinstForm.get());
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(WaitForActiveWindow(dialog));
     QWidget* control = Find<QWidget>(dialog, qPrintable(focus));
     if (auto* group = qobject_cast<QGroupBox*>(control)) {
         for (QRadioButton* button : group->findChildren<QRadioButton*>()) {
@@ -745,7 +747,7 @@ void TestAccessibility::tabReachesCheckedLevelOnly()
     m_windows->State->Settings.MaxLevelIndex = std::uint16_t(checked);
     dialog->show();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(WaitForActiveWindow(dialog));
     const QList<QRadioButton*> levels = Find<QGroupBox>(dialog, "RadioGroup1")->findChildren<QRadioButton*>();
     QRadioButton* level = levels.at(checked);
     QVERIFY(level->isChecked());
@@ -782,7 +784,7 @@ void TestAccessibility::focusFrameFromTheStart()
     QWidget* shown = Window(window);
     shown->show();
     shown->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
+    QVERIFY(WaitForActiveWindow(shown));
     QWidget* focus = QApplication::focusWidget();
     QVERIFY(focus);
     QStyleOption option;
@@ -796,7 +798,7 @@ void TestAccessibility::contactReachableInAboutBox()
     QDialog* about = m_windows->AboutBox.get();
     about->show();
     about->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(WaitForActiveWindow(about));
     auto* contact = Find<QLabel>(about, "Label1");
     QCOMPARE(QApplication::focusWidget(), Find<QWidget>(about, "OKButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -810,6 +812,16 @@ void TestAccessibility::contactReachableInAboutBox()
     QVERIFY(Accessible(comments)->relations().isEmpty());
     QVERIFY(Accessible(contact)->relations().isEmpty());
     QCOMPARE(Accessible(contact)->text(QAccessible::Description), comments->text());
+    // What a screen reader reads as the box opens: the texts that take no focus (the focusable contact is
+    // left for Tab). The contact must be among them, right after the sentence.
+    QStringList readAtOpening;
+    for (QLabel* label : about->findChildren<QLabel*>()) {
+        QAccessibleInterface* text = Accessible(label);
+        if (text->role() == QAccessible::StaticText && !text->state().focusable && !text->state().invisible)
+            readAtOpening << text->text(QAccessible::Name);
+    }
+    QVERIFY2(readAtOpening.contains(comments->text() + QLatin1Char(' ') + contact->text()),
+             qPrintable(readAtOpening.join(QLatin1String(" | "))));
     about->hide();
 }
 

@@ -35,6 +35,8 @@ private slots:
     void contactAddress();
     void optionsNeedNoDisplay_data();
     void optionsNeedNoDisplay();
+    void windowCannotOpen_data();
+    void windowCannotOpen();
     void startsWithoutOutput();
     void promptRestoresTheTerminal_data();
     void promptRestoresTheTerminal();
@@ -195,12 +197,13 @@ void TestDeployment::optionsNeedNoDisplay_data()
                                 << QString::fromUtf8(
                                        "tavessa: Das Programmfenster kann nicht geöffnet werden, weil "
                                        "keine grafische Anzeige erreichbar ist. Ohne Anzeige gehen nur "
-                                       "--help, --version und --set-password.\n");
+                                       "--help, --version, --set-password und --check-password.\n");
     QTest::newRow("toolkit's option, no display")
         << QStringList{"-style", "Fusion"} << 1 << QString()
         << QString::fromUtf8(
                "tavessa: Das Programmfenster kann nicht geöffnet werden, weil keine grafische Anzeige "
-               "erreichbar ist. Ohne Anzeige gehen nur --help, --version und --set-password.\n");
+               "erreichbar ist. Ohne Anzeige gehen nur --help, --version, --set-password und "
+               "--check-password.\n");
 }
 
 void TestDeployment::optionsNeedNoDisplay()
@@ -222,6 +225,47 @@ void TestDeployment::optionsNeedNoDisplay()
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), exitCode);
     QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).startsWith(output));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), errors);
+}
+
+void TestDeployment::windowCannotOpen_data()
+{
+    // Why no window opens, as the program explains it: the platform plugin asked for is not installed (and is
+    // named), or the plugin is there but no display answers.
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("errors");
+    const QString missing =
+        QString::fromUtf8("tavessa: Das Programmfenster kann nicht geöffnet werden, weil das "
+                          "Qt-Plattformmodul „%1“ nicht geladen werden kann: es ist nicht "
+                          "installiert.\n");
+    QTest::newRow("plugin not installed")
+        << QStringLiteral("nosuchplugin") << QStringList{} << missing.arg(QStringLiteral("nosuchplugin"));
+    QTest::newRow("plugin asked for by option")
+        << QStringLiteral("xcb") << QStringList{"-platform", "nosuchplugin"}
+        << missing.arg(QStringLiteral("nosuchplugin"));
+    QTest::newRow("no display")
+        << QStringLiteral("xcb") << QStringList{}
+        << QString::fromUtf8("tavessa: Das Programmfenster kann nicht geöffnet werden, weil keine grafische "
+                             "Anzeige erreichbar ist. Ohne Anzeige gehen nur --help, --version, "
+                             "--set-password und --check-password.\n");
+}
+
+void TestDeployment::windowCannotOpen()
+{
+    QFETCH(QString, platform);
+    QFETCH(QStringList, options);
+    QFETCH(QString, errors);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_DEBUG_PLUGINS"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVESSA_EXECUTABLE), options);
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(program.readAllStandardError()), errors);
 }
 

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <memory>
 
@@ -58,6 +59,7 @@ private slots:
     void passwordDialogLayout();
     void settingsDialogLayout();
     void dialogsOpenAtTheirPlace();
+    void dialogsBelongToTheMainWindow();
     void accessLock_data();
     void accessLock();
     void passwordFieldClearedAtEachShowing();
@@ -289,6 +291,64 @@ void TestDialogs::dialogsOpenAtTheirPlace()
         qPrintable(QStringLiteral("%1,%2").arg(passwordPlaces.first().x()).arg(passwordPlaces.first().y())));
     QCOMPARE(passwordPlaces.at(1), passwordPlaces.first());
     QCOMPARE(passwordPlaces.at(2), passwordPlaces.first());
+}
+
+void TestDialogs::dialogsBelongToTheMainWindow()
+{
+    // What a window manager or compositor is told about each dialog while it is open: the window it is
+    // transient for (and so kept above), as well as the dialog's parent and modality.
+    struct TBelonging
+    {
+        QWidget* Parent = nullptr;
+        QWindow* TransientFor = nullptr;
+        bool Window = false;
+        Qt::WindowModality Modality = Qt::NonModal;
+    };
+    QMap<QString, TBelonging> seen;
+    const auto record = [&](QWidget* dialog) {
+        seen[dialog->objectName()] = {dialog->parentWidget(),
+                                      dialog->windowHandle() ? dialog->windowHandle()->transientParent()
+                                                             : nullptr,
+                                      dialog->isWindow(), dialog->windowModality()};
+    };
+    {
+        TModalHandler settingsStep(
+            [&](QWidget* dialog) {
+                record(dialog);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "TProgEinstForm");
+        TModalHandler passwordStep(
+            [&](QWidget* dialog) {
+                record(dialog);
+                auto* field = Find<QLineEdit>(dialog, "Password");
+                QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, Password, Qt::NoModifier);
+                QTest::keyClick(field, Qt::Key_Return);
+            },
+            "TPasswordDlg");
+        m_window->findChild<QAction*>(QStringLiteral("Einstellungen1"))->trigger();
+        QCOMPARE(settingsStep.Handled(), 1);
+    }
+    {
+        TModalHandler aboutStep(
+            [&](QWidget* dialog) {
+                record(dialog);
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            },
+            "TAboutBox");
+        m_window->findChild<QAction*>(QStringLiteral("HelpAboutItem"))->trigger();
+        QCOMPARE(aboutStep.Handled(), 1);
+    }
+
+    QCOMPARE(seen.keys(), (QStringList{QStringLiteral("AboutBox"), QStringLiteral("PasswordDlg"),
+                                       QStringLiteral("ProgEinstForm")}));
+    for (auto dialog = seen.cbegin(); dialog != seen.cend(); ++dialog) {
+        const QByteArray name = dialog.key().toLatin1();
+        QVERIFY2(dialog->Window, name.constData());
+        QVERIFY2(dialog->Parent == m_window, name.constData());
+        QVERIFY2(dialog->TransientFor && dialog->TransientFor == m_window->windowHandle(), name.constData());
+        QVERIFY2(dialog->Modality == Qt::ApplicationModal, name.constData());
+    }
 }
 
 void TestDialogs::accessLock_data()

@@ -96,6 +96,7 @@ void TestStartup::initTestCase()
 void TestStartup::windowsCreatedOnce()
 {
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Tavessa"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("de.tavessa.Tavessa"));
     QWidget* main = TopLevel(QStringLiteral("MainForm"));
     QVERIFY(main);
     QVERIFY(QTest::qWaitForWindowExposed(main));

@@ -549,8 +549,12 @@ void SetUpAboutBoxAccessibility(QDialog* aboutBox)
     if (contact) {
         contact->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         contact->setFocusPolicy(Qt::StrongFocus);
-        if (comments)
+        if (comments) {
             contact->setAccessibleDescription(comments->text());
+            // A screen reader reads the texts that take no focus when the box opens and leaves a focusable
+            // one for Tab, so the sentence carries the contact as well: both are heard at once.
+            comments->setAccessibleName(comments->text() + QLatin1Char(' ') + contact->text());
+        }
     }
     SetUpKeyboard(aboutBox);
 }

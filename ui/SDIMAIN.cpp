@@ -128,10 +128,13 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect placed = PlaceOnScreen(size(), screen->availableGeometry());
+        const QRect available = UsableArea(*screen);
+        const QRect placed = PlaceOnScreen(size(), available);
         if (placed.size() != size()) {
-            ScrollClientArea(this, QSize(621, 413 - ui.StatusBar->sizeHint().height()));
-            PlaceFrameWithin(this, placed, screen->availableGeometry());
+            // Wider by the vertical scroll bar where the screen allows, so that no horizontal one appears and
+            // covers the bottom row of controls.
+            const int scrollBar = ScrollClientArea(this, QSize(621, 413 - ui.StatusBar->sizeHint().height()));
+            PlaceFrameWithin(this, PlaceOnScreen(size() + QSize(scrollBar, 0), available), available);
         } else {
             setGeometry(placed);
         }

@@ -67,17 +67,20 @@ std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
     auto windows = std::make_unique<TApplicationWindows>();
     windows->State = std::make_unique<TrainerState>();
     windows->MainForm = std::make_unique<TMainForm>(*windows->State);
-    windows->AboutBox = std::make_unique<TAboutBox>();
-    windows->ProgEinstForm = std::make_unique<TProgEinstForm>(windows->State->Settings);
-    windows->PasswordDlg = std::make_unique<TPasswordDlg>();
-    windows->MainForm->SetDialogs(windows->AboutBox.get(), windows->ProgEinstForm.get(),
-                                  windows->PasswordDlg.get());
+    TMainForm* main = windows->MainForm.get();
+    windows->AboutBox = new TAboutBox(main);
+    windows->ProgEinstForm = new TProgEinstForm(windows->State->Settings, main);
+    windows->PasswordDlg = new TPasswordDlg(main);
+    main->SetDialogs(windows->AboutBox, windows->ProgEinstForm, windows->PasswordDlg);
     return windows;
 }
 
 void StartApplication()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tavessa"));
+    // The desktop entry's name: a Wayland compositor takes it as the window's app_id and finds the entry's
+    // icon and name by it for the dock and the task switcher.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.tavessa.Tavessa"));
     InitResources();
     QApplication::setWindowIcon(ProgramIcon());
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.

@@ -3,6 +3,7 @@
 // SetVerdictPauseMs lives with the pause; start-up is where a program or a test sets it.
 #include "VerdictPause.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -17,8 +18,9 @@ struct TrainerState;
 // password dialog) and shows the main window. The caller runs the event loop. Call once per process.
 void StartApplication();
 
-// The trainer state and the four windows of one run. Members are destroyed in reverse order, so the windows,
-// which refer to the state, go before it.
+// The trainer state and the four windows of one run. The dialogs are the main window's children, so that
+// every window manager and compositor keeps them above it and they go with it; they are only watched here.
+// Members are destroyed in reverse order, so the windows, which refer to the state, go before it.
 struct TApplicationWindows
 {
     TApplicationWindows();
@@ -28,9 +30,9 @@ struct TApplicationWindows
 
     std::unique_ptr<TrainerState> State;
     std::unique_ptr<TMainForm> MainForm;
-    std::unique_ptr<TAboutBox> AboutBox;
-    std::unique_ptr<TProgEinstForm> ProgEinstForm;
-    std::unique_ptr<TPasswordDlg> PasswordDlg;
+    QPointer<TAboutBox> AboutBox;
+    QPointer<TProgEinstForm> ProgEinstForm;
+    QPointer<TPasswordDlg> PasswordDlg;
 };
 
 // The application's font family: the first installed of the faces the windows were drawn for.

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -64,6 +65,19 @@ private:
 
 } // namespace
 
+QRect UsableArea(const QScreen& screen)
+{
+    // A compositor such as sway centres a window on the whole output, so a title bar and border it draws
+    // (sway: 27 px) and a panel (swaybar: 21 px) need room above and the panel's room below as well; GNOME
+    // and KDE keep windows out of their panels themselves.
+    constexpr int WaylandTitleAndPanel = 70;
+    const QRect available = screen.availableGeometry();
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+        available == screen.geometry())
+        return available.adjusted(0, WaylandTitleAndPanel, 0, 0);
+    return available;
+}
+
 QRect PlaceOnScreen(const QSize& size, const QRect& available)
 {
     QRect placed(QPoint(), size.boundedTo(available.size()));
@@ -89,7 +103,7 @@ QPoint CentredFramePlace(const QWidget* window)
     return frame.topLeft();
 }
 
-void ScrollClientArea(QMainWindow* window, const QSize& clientSize)
+int ScrollClientArea(QMainWindow* window, const QSize& clientSize)
 {
     auto* scroll = new QScrollArea(window);
     scroll->setObjectName(QStringLiteral("ClientScrollArea"));
@@ -99,10 +113,16 @@ void ScrollClientArea(QMainWindow* window, const QSize& clientSize)
     client->setFixedSize(clientSize);
     scroll->setWidget(client);
     window->setCentralWidget(scroll);
+    // The whole control is scrolled into view: QScrollArea::ensureWidgetVisible would show only the text
+    // cursor of a field or an answer box, leaving the rest of it under the edge or a scroll bar.
     QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, client](QWidget*, QWidget* now) {
-        if (now && client->isAncestorOf(now))
-            scroll->ensureWidgetVisible(now, 0, 0);
+        if (now && client->isAncestorOf(now)) {
+            const QRect place(now->mapTo(client, QPoint()), now->size());
+            scroll->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                                  place.height() / 2 + 1);
+        }
     });
+    return scroll->verticalScrollBar()->sizeHint().width();
 }
 
 void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available)

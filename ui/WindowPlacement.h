@@ -5,7 +5,13 @@
 #include <QSize>
 
 class QMainWindow;
+class QScreen;
 class QWidget;
+
+// The part of `screen` a window of the program may take, title bar included. On Wayland the screen's
+// available area is the whole output: a client learns neither the desktop's panels nor the height of a title
+// bar the compositor draws, and cannot place itself, so room is left for a title bar and a panel.
+QRect UsableArea(const QScreen& screen);
 
 // Where a window of `size` goes in `available`: centred, but never larger than the area and never beyond its
 // top or left edge, so that at a large scale on a small screen the title and menu bar stay reachable.
@@ -21,7 +27,8 @@ QPoint CentredFramePlace(const QWidget* window);
 
 // Puts `window`'s client area of `clientSize` into a scroll area, for a screen too small for the window: the
 // controls keep their sizes and places and scroll, and a control that takes the focus is scrolled into view.
-void ScrollClientArea(QMainWindow* window, const QSize& clientSize);
+// Returns the width the vertical scroll bar takes beside the controls.
+int ScrollClientArea(QMainWindow* window, const QSize& clientSize);
 
 // Places `window` at `placed` for a screen too small for it: the frame's top left corner, title bar included,
 // goes to the corner of `placed`, and once the window manager has framed the window its size shrinks so that
