@@ -227,6 +227,9 @@ void TestAccessProcesses::withoutProcNothingIsWritten()
     // about the folder.
     if (::geteuid() != 0)
         QSKIP("hiding /proc in a mount namespace of its own needs root");
+    // In a chroot the root folder is no mount point, and a private mount namespace cannot be made.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        QSKIP("no mount namespace of its own here (unshare -m fails)");
     QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
     const TProbeRun run =
         RunProbe(m_path,
