@@ -14,6 +14,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 shared_tarball=$(cd "$here/.." && pwd)/shared/windows-qt/$hash.tar.gz
 tarball=$cache/$hash.tar.gz
 start=$SECONDS
+# One run at a time per cache: a second one waits, then finds the first one's work done.
+mkdir -p "$cache"
+exec 9>"$cache/lock"
+if ! flock -n 9; then
+    echo "windows-deps: waiting for another run on $cache"
+    flock 9
+fi
 times=()
 step() { echo "windows-deps: $*"; }
 took() { times+=("$1 $(( SECONDS - $2 )) s"); }
@@ -98,4 +105,5 @@ step "ready: $deps (Qt $(du -sh "$deps/prefix-qt" | cut -f1), libsodium $(du -sh
     "packed $(du -h "$tarball" | cut -f1))"
 step "to build a program, in the root (scripts/windows/in-root.sh runs a command there):"
 echo "  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$here/cmake/mingw-w64-x86_64.cmake -DTAVESSA_WINDOWS_DEPS=$deps ..."
-step "times: ${times[*]}; total $(( SECONDS - start )) s"
+# The second line of `times`: processor time of everything this run started (user and system).
+step "times: ${times[*]}; total $(( SECONDS - start )) s; processor time $(times | tail -n1)"
