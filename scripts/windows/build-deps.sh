@@ -59,16 +59,26 @@ took root "$t"
 if [ -f "$deps/complete" ]; then
     step "cache $deps is complete"
 else
+    # A packed copy is unpacked beside the cache folder and moved in only when whole and made from this recipe,
+    # so a broken download leaves no folder that looks finished.
     rm -rf "$deps/prefix-qt" "$deps/prefix-sodium"
     for packed in "$tarball" "$shared_tarball"; do
-        if [ -f "$packed" ]; then
-            t=$SECONDS
-            step "unpacking $packed"
-            mkdir -p "$deps"
-            tar -C "$deps" -xzf "$packed"
-            took unpack "$t"
-            break
+        [ -f "$packed" ] || continue
+        t=$SECONDS
+        step "unpacking $packed"
+        rm -rf "$deps.unpack"
+        mkdir -p "$deps.unpack" "$deps"
+        if ! tar -C "$deps.unpack" -xzf "$packed" || [ "$(cat "$deps.unpack/complete" 2>/dev/null)" != "$hash" ]; then
+            step "$packed is damaged or made from another recipe; not used"
+            rm -rf "$deps.unpack"
+            continue
         fi
+        mv "$deps.unpack/prefix-qt" "$deps.unpack/prefix-sodium" "$deps.unpack/sources" "$deps/"
+        mv "$deps.unpack/complete" "$deps/complete"
+        rm -rf "$deps.unpack"
+        [ "$packed" = "$tarball" ] || cp "$packed" "$tarball"
+        took unpack "$t"
+        break
     done
 fi
 if [ ! -f "$deps/complete" ]; then
@@ -96,7 +106,7 @@ took "test tools" "$t"
 if [ ! -f "$tarball" ]; then
     t=$SECONDS
     step "packing $tarball"
-    tar -C "$deps" -czf "$tarball.part" complete sources prefix-qt prefix-sodium
+    tar -C "$deps" -czf "$tarball.part" prefix-qt prefix-sodium sources complete
     mv "$tarball.part" "$tarball"
     took pack "$t"
 fi
