@@ -115,5 +115,9 @@ step "ready: $deps (Qt $(du -sh "$deps/prefix-qt" | cut -f1), libsodium $(du -sh
     "packed $(du -h "$tarball" | cut -f1))"
 step "to build a program, in the root (scripts/windows/in-root.sh runs a command there):"
 echo "  cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE=$here/cmake/mingw-w64-x86_64.cmake -DTAVESSA_WINDOWS_DEPS=$deps ..."
-# The second line of `times`: processor time of everything this run started (user and system).
-step "times: ${times[*]}; total $(( SECONDS - start )) s; processor time $(times | tail -n1)"
+# The second line of `times`: processor time of everything this run started (user and system). Run in this
+# shell, not in a $( ) subshell, which would count only its own children.
+times_file=$(mktemp)
+times >"$times_file"
+step "times: ${times[*]}; total $(( SECONDS - start )) s; processor time (user, system) $(tail -n1 "$times_file")"
+rm -f "$times_file"
