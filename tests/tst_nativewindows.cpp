@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <unistd.h>
@@ -75,6 +76,7 @@ class TestNativeWindows : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void newFormulaByAltN();
@@ -103,6 +105,14 @@ void TestNativeWindows::initTestCase()
     auto* password = static_cast<TPasswordDlg*>(TopLevel(QStringLiteral("PasswordDlg")));
     QVERIFY(password);
     password->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), ::geteuid());
+}
+
+void TestNativeWindows::cleanupTestCase()
+{
+    // The program's windows go when its event loop ends, as at the end of a real run.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    QVERIFY(!TopLevel(QStringLiteral("MainForm")));
 }
 
 void TestNativeWindows::init()
