@@ -311,10 +311,17 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     OpenFolder(folderPath, &folder);
     if (folder.Missing)
         folder.Problem = QStringLiteral("Der Ordner %1 ist nicht mehr da.").arg(folderPath);
-    if (!folder.Problem.isEmpty())
+    if (!folder.Problem.isEmpty()) {
+        // A folder made just now that cannot be trusted would lock the settings for every password; without
+        // it the built-in password applies as before.
+        if (created) {
+            folder.Handle.Reset(INVALID_HANDLE_VALUE);
+            RemoveDirectoryW(wideFolder.c_str());
+        }
         return folder.Problem +
                QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
                               "ihren Ordner ändern können, ohne Verweise.");
+    }
 
     const std::wstring wideFile = Wide(filePath);
     const DWORD existing = GetFileAttributesW(wideFile.c_str());
