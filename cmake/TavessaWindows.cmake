@@ -41,3 +41,6 @@ file(WRITE ${_windows_dir}/toolkit_catalogue.qrc.in [[
 ]])
 configure_file(${_windows_dir}/toolkit_catalogue.qrc.in ${_windows_dir}/toolkit_catalogue.qrc COPYONLY)
 target_sources(tavessa PRIVATE ${_windows_dir}/toolkit_catalogue.qrc)
+
+# A release carries no symbol tables: they would double the size of the .exe that schools copy around.
+target_link_options(tavessa PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
