@@ -15,6 +15,12 @@ command -v xdotool >/dev/null || apt-get install -y --no-install-recommends xdot
 echo "run-tavessa: $exe, $(stat -c %s "$exe") bytes"
 imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n "s/^[[:space:]]*DLL Name: //p" | tr "[:upper:]" "[:lower:]" | sort -u)
 echo "run-tavessa: imports $(echo $imports)"
+# Windows itself provides every DLL the program may import; anything else would have to lie beside the .exe.
+foreign=$(echo "$imports" | grep -v -x -E "(advapi32|authz|comdlg32|d2d1|d3d11|d3d12|d3d9|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+|bcrypt|crypt32|mpr|ntdll|rpcrt4|secur32|ucrtbase|dnsapi|iphlpapi|comctl32|opengl32|runtimeobject)\.dll" || true)
+if [ -n "$foreign" ]; then
+    echo "run-tavessa: needs DLLs that Windows lacks: $foreign" >&2
+    exit 1
+fi
 
 display=:58
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
