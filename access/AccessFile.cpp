@@ -1,6 +1,5 @@
 #include "AccessFile.h"
 
-#include "DeploymentSettings.h"
 #include "PasswordRecord.h"
 
 namespace {
@@ -39,9 +38,4 @@ TAccessFile InterpretAccessFileText(QByteArray text)
     result.State = AccessFileState::Valid;
     result.Record = text;
     return result;
-}
-
-QString ConfiguredAccessFilePath()
-{
-    return QString::fromUtf8(AccessFilePathText);
 }

@@ -48,5 +48,6 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
 // one record and at most a line break after it.
 TAccessFile InterpretAccessFileText(QByteArray text);
 
-// Where the school's password file lives, fixed at build time.
+// Where the school's password file lives: fixed at build time (TAVESSA_ACCESS_FILE); on Windows, when that is
+// empty, %ProgramData%\Tavessa\access of the machine the program runs on.
 QString ConfiguredAccessFilePath();

@@ -1,5 +1,7 @@
 #include "AccessFile.h"
 
+#include "DeploymentSettings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -402,4 +404,9 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     if (report)
         report();
     return QString();
+}
+
+QString ConfiguredAccessFilePath()
+{
+    return QString::fromUtf8(AccessFilePathText);
 }

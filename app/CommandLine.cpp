@@ -279,7 +279,7 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
 }
 
 std::optional<int> HandleCommandLine(int argc, char* argv[], const QString& accessFilePath,
-                                     uid_t trustedOwner)
+                                     TAccessOwner trustedOwner)
 {
     // The usual start without options goes straight to the window.
     if (argc <= 1)

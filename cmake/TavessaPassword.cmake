@@ -20,7 +20,26 @@ function(tavessa_build_password_hasher out_var)
             set(stale TRUE)
         endif()
     endforeach()
-    if(stale)
+    if(stale AND CMAKE_CROSSCOMPILING)
+        # The cross compiler's programs do not run here: the build machine's compiler, Qt and libsodium build
+        # the hasher instead, in a project of its own, without the cross build's pkg-config folders.
+        set(host_build ${PROJECT_BINARY_DIR}/password-hasher/host-build)
+        set(host_environment --unset=PKG_CONFIG_LIBDIR --unset=PKG_CONFIG_PATH --unset=PKG_CONFIG_SYSROOT_DIR
+                             --unset=CC --unset=CXX --unset=CXXFLAGS --unset=LDFLAGS)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env ${host_environment}
+                                ${CMAKE_COMMAND} -S ${PROJECT_SOURCE_DIR}/cmake/password-hasher -B ${host_build}
+                                -G ${CMAKE_GENERATOR} -DCMAKE_BUILD_TYPE=Release
+                        RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+        if(result EQUAL 0)
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env ${host_environment} ${CMAKE_COMMAND} --build ${host_build}
+                            RESULT_VARIABLE result OUTPUT_VARIABLE log ERROR_VARIABLE log)
+        endif()
+        if(NOT result EQUAL 0)
+            message(FATAL_ERROR "Building the password hasher for the build machine failed "
+                                "(it needs a compiler, Qt 6 Core and libsodium for the build machine):\n${log}")
+        endif()
+        file(COPY_FILE ${host_build}/tavessa_hash_password ${hasher})
+    elseif(stale)
         try_compile(built ${PROJECT_BINARY_DIR}/password-hasher/build
             SOURCES ${sources}
             CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${PROJECT_SOURCE_DIR}"

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs what Tavessa needs on Debian 12 or 13, builds it, then starts it (run) or runs the test suite (test);
-# package builds the Debian package tavessa_<version>_<arch>.deb in its own folder and checks it with lintian.
+# package builds the Debian package tavessa_<version>_<arch>.deb in its own folder and checks it with lintian;
+# windows cross-builds build-windows/tavessa.exe for 64-bit Windows (scripts/windows/, needs root or sudo).
 # Safe to repeat: packages already installed and an up-to-date build are left as they are.
 set -euo pipefail
 
 # Further arguments are CMake options for the build, e.g. -DAccessPassword=... -DContactAddress=...
-usage() { echo "usage: $0 run|test|build|package [-DOption=value ...]" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|build|package|windows [-DOption=value ...]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 action=$1
 shift
-case "$action" in run|test|build|package) ;; *) usage ;; esac
+case "$action" in run|test|build|package|windows) ;; *) usage ;; esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# The Windows build has a build root and packages of its own, apart from this machine's.
+if [ "$action" = windows ]; then
+    bash "$here/scripts/windows/build-deps.sh"
+    exec bash "$here/scripts/windows/build-tavessa.sh" "$@"
+fi
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 
 # The Liberation fonts are fonts-liberation2 on Debian 12; Debian 13 ships them as fonts-liberation, with

@@ -13,7 +13,10 @@ bool InstallToolkitTranslation(QCoreApplication* application)
     if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
         return true;
     auto catalogue = std::make_unique<QTranslator>();
-    if (!catalogue->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // A program with Qt built in (Windows) has no translations folder; it carries the catalogue as a
+    // resource.
+    if (!catalogue->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        !catalogue->load(name, QStringLiteral(":/translations")))
         return false;
     catalogue->setObjectName(name);
     catalogue->setParent(application);

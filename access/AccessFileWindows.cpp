@@ -1,0 +1,387 @@
+#include "AccessFile.h"
+
+#include "DeploymentSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <string>
+
+#include <windows.h>
+
+#include <aclapi.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <sddl.h>
+#include <shlobj.h>
+
+namespace {
+
+// The rule on Windows: the file and its folder belong to the Administrators group or SYSTEM, and no other
+// account or group may write to them, delete them or change their access list or owner. No link (reparse
+// point) in place of either.
+
+// Every right that lets someone change the record, move it away or give themselves that right.
+constexpr DWORD ChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
+                                 DELETE | WRITE_DAC | WRITE_OWNER | FILE_DELETE_CHILD | GENERIC_WRITE |
+                                 GENERIC_ALL;
+
+// The folder's access list: Administrators and SYSTEM full control, Users read and execute, nothing inherited
+// from above (P), handed down to the file (OICI).
+constexpr wchar_t FolderSecurity[] = L"O:BAG:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+
+std::wstring Wide(const QString& text)
+{
+    return QDir::toNativeSeparators(text).toStdWString();
+}
+
+// A handle that is closed with its scope.
+class THandle
+{
+public:
+    explicit THandle(HANDLE handle = INVALID_HANDLE_VALUE) : m_handle(handle) {}
+    THandle(const THandle&) = delete;
+    THandle& operator=(const THandle&) = delete;
+    ~THandle()
+    {
+        if (IsOpen())
+            CloseHandle(m_handle);
+    }
+    HANDLE Get() const { return m_handle; }
+    void Reset(HANDLE handle)
+    {
+        if (IsOpen())
+            CloseHandle(m_handle);
+        m_handle = handle;
+    }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
+
+private:
+    HANDLE m_handle;
+};
+
+QString ErrorText(DWORD error)
+{
+    switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return QStringLiteral("Auf dem Datenträger ist kein Platz mehr.");
+    case ERROR_WRITE_PROTECT:
+        return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+        return QStringLiteral("Der Zugriff wurde verweigert.");
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return QStringLiteral("Die Datei ist von einem anderen Programm geöffnet.");
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return QStringLiteral("Der Ordner ist nicht da.");
+    default:
+        return QStringLiteral("Systemfehler %1.").arg(error);
+    }
+}
+
+TAccessFile Locked(const QString& reason)
+{
+    TAccessFile result;
+    result.State = AccessFileState::Locked;
+    result.Reason = reason;
+    return result;
+}
+
+bool IsTrusted(PSID sid)
+{
+    for (const WELL_KNOWN_SID_TYPE type : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
+        BYTE buffer[SECURITY_MAX_SID_SIZE];
+        DWORD size = sizeof(buffer);
+        if (CreateWellKnownSid(type, nullptr, buffer, &size) && EqualSid(sid, buffer))
+            return true;
+    }
+    return false;
+}
+
+// Whether someone besides Administrators and SYSTEM could change what `handle` is open on; the reason when
+// so, with the thing named as subject and as object of the sentence.
+QString TrustProblem(HANDLE handle, const QString& subject, const QString& object)
+{
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error =
+        GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &owner, nullptr, &list, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS)
+        return QStringLiteral("%1 hat unlesbare Rechte: %2").arg(subject, ErrorText(error));
+    QString problem;
+    if (owner == nullptr || !IsTrusted(owner)) {
+        problem = QStringLiteral("%1 gehört weder den Administratoren noch SYSTEM.").arg(subject);
+    } else if (list == nullptr) {
+        // No access list at all grants everyone everything.
+        problem = QStringLiteral("%1 hat keine Zugriffsliste; jeder kann sie ändern.").arg(subject);
+    } else {
+        for (DWORD index = 0; index < list->AceCount && problem.isEmpty(); ++index) {
+            void* entry = nullptr;
+            if (!GetAce(list, index, &entry)) {
+                problem = QStringLiteral("%1 hat eine unlesbare Zugriffsliste.").arg(subject);
+                break;
+            }
+            const auto* header = static_cast<const ACE_HEADER*>(entry);
+            if (header->AceType == ACCESS_DENIED_ACE_TYPE)
+                continue;
+            // Any other kind of entry that grants rights (with conditions, for objects) is not trusted.
+            if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+                problem =
+                    QStringLiteral("%1 können außer den Administratoren und SYSTEM womöglich noch andere "
+                                   "ändern.")
+                        .arg(object);
+                break;
+            }
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+            if ((allowed->Mask & ChangingRights) != 0 && !IsTrusted(&allowed->SidStart))
+                problem = QStringLiteral("%1 können außer den Administratoren und SYSTEM noch andere ändern.")
+                              .arg(object);
+        }
+    }
+    LocalFree(descriptor);
+    return problem;
+}
+
+bool IsLink(const BY_HANDLE_FILE_INFORMATION& information)
+{
+    return (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The file's folder, opened without following a link and so that nobody can rename or remove it while it is
+// open, then checked. Missing when it is not there.
+struct TFolder
+{
+    THandle Handle;
+    bool Missing = false;
+    QString Problem;
+};
+
+void OpenFolder(const QString& folderPath, TFolder* folder)
+{
+    const std::wstring wide = Wide(folderPath);
+    HANDLE handle = CreateFileW(wide.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            folder->Missing = true;
+        else
+            folder->Problem =
+                QStringLiteral("Der Ordner %1 ist nicht lesbar: %2").arg(folderPath, ErrorText(error));
+        return;
+    }
+    folder->Handle.Reset(handle);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(handle, &information)) {
+        folder->Problem =
+            QStringLiteral("Der Ordner %1 ist nicht lesbar: %2").arg(folderPath, ErrorText(GetLastError()));
+        return;
+    }
+    if (IsLink(information)) {
+        folder->Problem = QStringLiteral("Der Ordner %1 ist ein Verweis.").arg(folderPath);
+        return;
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        folder->Problem = QStringLiteral("%1 ist kein Ordner.").arg(folderPath);
+        return;
+    }
+    folder->Problem = TrustProblem(handle, QStringLiteral("Der Ordner %1").arg(folderPath),
+                                   QStringLiteral("Den Ordner %1").arg(folderPath));
+}
+
+QString AbsoluteFolderOf(const QString& path)
+{
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absolutePath()));
+}
+
+// One writer at a time on the machine, until its report is out.
+class TWriterTurn
+{
+public:
+    TWriterTurn() : m_mutex(CreateMutexW(nullptr, FALSE, L"Global\\de.tavessa.Tavessa.AccessFile"))
+    {
+        if (m_mutex != nullptr) {
+            const DWORD result = WaitForSingleObject(m_mutex, INFINITE);
+            m_held = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+        }
+    }
+    TWriterTurn(const TWriterTurn&) = delete;
+    TWriterTurn& operator=(const TWriterTurn&) = delete;
+    ~TWriterTurn()
+    {
+        if (m_held)
+            ReleaseMutex(m_mutex);
+        if (m_mutex != nullptr)
+            CloseHandle(m_mutex);
+    }
+    bool Held() const { return m_held; }
+
+private:
+    HANDLE m_mutex;
+    bool m_held = false;
+};
+
+} // namespace
+
+TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
+{
+    const QString folderPath = AbsoluteFolderOf(path);
+    TFolder folder;
+    OpenFolder(folderPath, &folder);
+    if (folder.Missing)
+        return TAccessFile();
+    if (!folder.Problem.isEmpty())
+        return Locked(folder.Problem);
+
+    const std::wstring wide = Wide(QFileInfo(path).absoluteFilePath());
+    const THandle file(CreateFileW(wide.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                   nullptr));
+    if (!file.IsOpen()) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return TAccessFile();
+        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(error)));
+    }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(file.Get(), &information))
+        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(GetLastError())));
+    if (IsLink(information))
+        return Locked(QStringLiteral("Die Datei ist ein Verweis."));
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Locked(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
+    const QString fileProblem =
+        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"));
+    if (!fileProblem.isEmpty())
+        return Locked(fileProblem);
+    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
+        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
+
+    QByteArray text(MaxAccessFileBytes + 1, '\0');
+    qsizetype size = 0;
+    while (size < text.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), text.data() + size, static_cast<DWORD>(text.size() - size), &read, nullptr))
+            return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(GetLastError())));
+        if (read == 0)
+            break;
+        size += read;
+    }
+    text.truncate(size);
+    if (text.size() > MaxAccessFileBytes)
+        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
+    return InterpretAccessFileText(text);
+}
+
+QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner,
+                        const std::function<void()>& report)
+{
+    const QString folderPath = AbsoluteFolderOf(path);
+    const QString filePath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto failed = [&](DWORD error) {
+        return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
+            .arg(filePath, ErrorText(error));
+    };
+    const TWriterTurn turn;
+    if (!turn.Held())
+        return failed(GetLastError());
+
+    // The folder is made with its access list from the start, so there is no moment in which others could
+    // write to it; one that is there already must have that kind of list.
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(FolderSecurity, SDDL_REVISION_1, &security,
+                                                              nullptr))
+        return failed(GetLastError());
+    SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), security, FALSE};
+    const std::wstring wideFolder = Wide(folderPath);
+    const bool created = CreateDirectoryW(wideFolder.c_str(), &attributes) != 0;
+    const DWORD createError = GetLastError();
+    LocalFree(security);
+    if (!created && createError != ERROR_ALREADY_EXISTS)
+        return QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
+            .arg(folderPath, ErrorText(createError));
+    TFolder folder;
+    OpenFolder(folderPath, &folder);
+    if (folder.Missing)
+        folder.Problem = QStringLiteral("Der Ordner %1 ist nicht mehr da.").arg(folderPath);
+    if (!folder.Problem.isEmpty()) {
+        // A folder made just now that cannot be trusted would lock the settings for every password; without
+        // it the built-in password applies as before.
+        if (created) {
+            folder.Handle.Reset(INVALID_HANDLE_VALUE);
+            RemoveDirectoryW(wideFolder.c_str());
+        }
+        return folder.Problem +
+               QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
+                              "ihren Ordner ändern können, ohne Verweise.");
+    }
+
+    const std::wstring wideFile = Wide(filePath);
+    const DWORD existing = GetFileAttributesW(wideFile.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES) {
+        if ((existing & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            return QStringLiteral("%1 ist ein Verweis. Er wird nicht verfolgt; bitte den Verweis entfernen.")
+                .arg(filePath);
+        if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            return QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(filePath);
+    }
+
+    // The new record goes into a file of its own beside the old one, which takes the folder's access list;
+    // once it is complete and on the disk it replaces the old file in one step.
+    const QString temporaryPath =
+        QStringLiteral("%1\\.%2.neu-%3")
+            .arg(folderPath, QFileInfo(path).fileName())
+            .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+    const std::wstring wideTemporary = Wide(temporaryPath);
+    const auto fail = [&](DWORD error) {
+        DeleteFileW(wideTemporary.c_str());
+        return failed(error);
+    };
+    {
+        const THandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.IsOpen())
+            return failed(GetLastError());
+        const QByteArray text = record + "\r\n";
+        DWORD written = 0;
+        if (!WriteFile(file.Get(), text.constData(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+            written != static_cast<DWORD>(text.size()) || !FlushFileBuffers(file.Get()))
+            return fail(GetLastError());
+    }
+    if (!MoveFileExW(wideTemporary.c_str(), wideFile.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail(GetLastError());
+
+    // What the file holds now, read back by the same rule as every reader: the report must not claim what is
+    // not so.
+    const TAccessFile written = ReadAccessFile(path, 0);
+    if (written.State != AccessFileState::Valid || written.Record != record)
+        return QStringLiteral("Die Datei %1 enthält nach dem Schreiben nicht den neuen Eintrag.")
+            .arg(filePath);
+    if (report)
+        report();
+    return QString();
+}
+
+QString ConfiguredAccessFilePath()
+{
+    const QString configured = QString::fromUtf8(AccessFilePathText);
+    if (!configured.isEmpty())
+        return configured;
+    // %ProgramData%\Tavessa\access of this machine, wherever its ProgramData folder lies.
+    QString programData;
+    PWSTR folder = nullptr;
+    if (SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &folder) == S_OK)
+        programData = QString::fromWCharArray(folder);
+    CoTaskMemFree(folder);
+    if (programData.isEmpty())
+        programData = qEnvironmentVariable("ProgramData", QStringLiteral("C:\\ProgramData"));
+    return QDir::toNativeSeparators(programData + QStringLiteral("/Tavessa/access"));
+}

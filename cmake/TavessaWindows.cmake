@@ -1,0 +1,46 @@
+# What the Windows program has beyond the shared sources: a window-only program (no console of its own; see
+# app/ConsoleWindows.cpp), the program icon for Explorer and the taskbar, and Qt's German catalogue inside the
+# .exe, since a static Qt has no translations folder beside it.
+
+set_target_properties(tavessa PROPERTIES WIN32_EXECUTABLE ON)
+
+set(_windows_dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
+file(MAKE_DIRECTORY ${_windows_dir})
+
+# The icon, made from the same PNGs the windows use, in every size Explorer asks for.
+find_program(TAVESSA_IMAGEMAGICK NAMES convert magick REQUIRED)
+set(_icon_sizes 16 24 32 48 64 128 256)
+set(_icon_pngs)
+foreach(size IN LISTS _icon_sizes)
+    list(APPEND _icon_pngs ${CMAKE_CURRENT_SOURCE_DIR}/resources/icons/tavessa-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${_windows_dir}/tavessa.ico
+                   COMMAND ${TAVESSA_IMAGEMAGICK} ${_icon_pngs} ${_windows_dir}/tavessa.ico
+                   DEPENDS ${_icon_pngs}
+                   COMMENT "Making the program icon tavessa.ico")
+file(WRITE ${_windows_dir}/tavessa.rc.in "IDI_ICON1 ICON \"tavessa.ico\"\n")
+configure_file(${_windows_dir}/tavessa.rc.in ${_windows_dir}/tavessa.rc COPYONLY)
+set_source_files_properties(${_windows_dir}/tavessa.rc PROPERTIES OBJECT_DEPENDS ${_windows_dir}/tavessa.ico)
+enable_language(RC)
+target_sources(tavessa PRIVATE ${_windows_dir}/tavessa.rc)
+
+# Qt's German texts for its own dialogs and buttons, read by ui/ToolkitTranslation.cpp from the resource.
+set(TAVESSA_QT_CATALOGUE /usr/share/qt6/translations/qtbase_de.qm CACHE FILEPATH
+    "Qt's German catalogue (package qt6-translations-l10n) built into the Windows program")
+if(NOT EXISTS ${TAVESSA_QT_CATALOGUE})
+    message(FATAL_ERROR "TAVESSA_QT_CATALOGUE=${TAVESSA_QT_CATALOGUE} is missing; install qt6-translations-l10n")
+endif()
+configure_file(${TAVESSA_QT_CATALOGUE} ${_windows_dir}/qtbase_de.qm COPYONLY)
+file(WRITE ${_windows_dir}/toolkit_catalogue.qrc.in [[
+<!DOCTYPE RCC>
+<RCC version="1.0">
+  <qresource prefix="/translations">
+    <file>qtbase_de.qm</file>
+  </qresource>
+</RCC>
+]])
+configure_file(${_windows_dir}/toolkit_catalogue.qrc.in ${_windows_dir}/toolkit_catalogue.qrc COPYONLY)
+target_sources(tavessa PRIVATE ${_windows_dir}/toolkit_catalogue.qrc)
+
+# A release carries no symbol tables: they would double the size of the .exe that schools copy around.
+target_link_options(tavessa PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
