@@ -65,7 +65,9 @@ inline void FailFor(const QStringList& windows, const char* what)
 class TModalHandler : public QObject
 {
 public:
-    static constexpr int StuckMs = 3000;
+    // Long enough for a password check (Argon2id, a fifth of a second alone) on a machine that is busy with
+    // other builds and tests.
+    static constexpr int StuckMs = 10000;
 
     explicit TModalHandler(std::function<void(QWidget*)> handle, const char* className = nullptr)
         : m_handle(std::move(handle)), m_className(className)
