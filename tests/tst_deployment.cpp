@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "OpenTemporaryDir.h"
+#include "TerminalFixture.h"
 
 #include <csignal>
 #include <poll.h>
@@ -313,19 +314,7 @@ void TestDeployment::promptRestoresTheTerminal()
         ::execl(TAVESSA_EXECUTABLE, "tavessa", "--set-password", static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    QByteArray shown;
-    QElapsedTimer waited;
-    waited.start();
-    while (!shown.contains("Neues Passwort: ") && waited.elapsed() < 10000) {
-        pollfd ready = {terminal, POLLIN, 0};
-        if (::poll(&ready, 1, 100) > 0) {
-            char buffer[256];
-            const ssize_t size = ::read(terminal, buffer, sizeof buffer);
-            if (size <= 0)
-                break;
-            shown.append(buffer, size);
-        }
-    }
+    const QByteArray shown = ReadUntil(terminal, "Neues Passwort: ");
     QVERIFY2(shown.contains("Neues Passwort: "), shown.constData());
     termios settings = {};
     QCOMPARE(::tcgetattr(terminal, &settings), 0);
@@ -342,7 +331,8 @@ void TestDeployment::promptRestoresTheTerminal()
             QCOMPARE(::kill(child, signal), 0);
     }
     int status = 0;
-    for (waited.restart(); ::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000;)
+    QElapsedTimer waited;
+    for (waited.start(); ::waitpid(child, &status, WNOHANG) == 0 && waited.elapsed() < 10000;)
         QTest::qWait(20);
     QVERIFY2(WIFEXITED(status) || WIFSIGNALED(status), "the program did not end");
     QCOMPARE(::tcgetattr(terminal, &settings), 0);
