@@ -189,26 +189,39 @@ void TestStartup::applicationFont()
 
 void TestStartup::fontFamilyChoice_data()
 {
+    QTest::addColumn<bool>("onWindows");
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("chosen");
     const QString liberation = QStringLiteral("Liberation Sans");
-    QTest::newRow("all three") << QStringList{"DejaVu Sans", "Arimo", "Liberation Sans"} << liberation;
-    QTest::newRow("Arimo before DejaVu") << QStringList{"DejaVu Sans", "Arimo"} << QStringLiteral("Arimo");
-    QTest::newRow("DejaVu only") << QStringList{"DejaVu Serif", "DejaVu Sans"}
+    const QString microsoft = QStringLiteral("Microsoft Sans Serif");
+    QTest::newRow("all three") << false << QStringList{"DejaVu Sans", "Arimo", "Liberation Sans"}
+                               << liberation;
+    QTest::newRow("Arimo before DejaVu")
+        << false << QStringList{"DejaVu Sans", "Arimo"} << QStringLiteral("Arimo");
+    QTest::newRow("DejaVu only") << false << QStringList{"DejaVu Serif", "DejaVu Sans"}
                                  << QStringLiteral("DejaVu Sans");
-    QTest::newRow("other case") << QStringList{"liberation sans"} << liberation;
+    QTest::newRow("other case") << false << QStringList{"liberation sans"} << liberation;
     // A family that only starts like one of them is another face.
     QTest::newRow("prefix is not the face")
-        << QStringList{"Liberation Sans Narrow", "DejaVu Sans"} << QStringLiteral("DejaVu Sans");
-    QTest::newRow("none of them") << QStringList{"Noto Sans"} << liberation;
-    QTest::newRow("no fonts") << QStringList{} << liberation;
+        << false << QStringList{"Liberation Sans Narrow", "DejaVu Sans"} << QStringLiteral("DejaVu Sans");
+    QTest::newRow("none of them") << false << QStringList{"Noto Sans"} << liberation;
+    QTest::newRow("no fonts") << false << QStringList{} << liberation;
+    // Windows' own face is not taken on Linux, where it may come from a font package of its own.
+    QTest::newRow("Linux with the Windows face")
+        << false << QStringList{microsoft, "Liberation Sans"} << liberation;
+    QTest::newRow("Windows") << true << QStringList{"Arial", "Liberation Sans", microsoft, "Tahoma"}
+                             << microsoft;
+    // Wine has no Microsoft Sans Serif; with the Liberation fonts it takes them, as on Linux.
+    QTest::newRow("Wine with Liberation") << true << QStringList{"Tahoma", "Liberation Sans"} << liberation;
+    QTest::newRow("Windows without any of them") << true << QStringList{"Segoe UI", "Arial"} << microsoft;
 }
 
 void TestStartup::fontFamilyChoice()
 {
+    QFETCH(bool, onWindows);
     QFETCH(QStringList, installed);
     QFETCH(QString, chosen);
-    QCOMPARE(ChooseFontFamily(installed), chosen);
+    QCOMPARE(ChooseFontFamily(installed, onWindows), chosen);
 }
 
 void TestStartup::noSvgIconEngine()

@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QIcon>
 
+#include <iterator>
+
 // Outside the anonymous namespace: the macro declares the resource's initialiser in the enclosing one.
 static void InitResources()
 {
@@ -32,7 +34,12 @@ QIcon ProgramIcon()
 void SetApplicationFont()
 {
     QFont font = QApplication::font();
-    font.setFamily(ChooseFontFamily(QFontDatabase::families()));
+#ifdef Q_OS_WIN
+    const bool onWindows = true;
+#else
+    const bool onWindows = false;
+#endif
+    font.setFamily(ChooseFontFamily(QFontDatabase::families(), onWindows));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     QApplication::setFont(font);
@@ -40,21 +47,26 @@ void SetApplicationFont()
 
 } // namespace
 
-QString ChooseFontFamily(const QStringList& installed)
+QString ChooseFontFamily(const QStringList& installed, bool onWindows)
 {
-    // The Windows faces "MS Sans Serif" and "System" are not available; Liberation Sans (or Arimo, the same
-    // design) has the same widths as the faces the layout was drawn with, DejaVu Sans is the fallback found
-    // on every Debian system. The first one installed becomes the only family: a list of families would
-    // make the toolkit sort every installed font for each weight and slant at start-up, while with one the
-    // fallback fonts are looked up only when a character is missing. The installed names are compared as
-    // they are: asking fontconfig to resolve aliases first would cost a whole substitution pass at start-up.
-    static const char* const Preferred[] = {"Liberation Sans", "Arimo", "DejaVu Sans"};
-    for (const char* family : Preferred) {
-        if (installed.contains(QLatin1String(family), Qt::CaseInsensitive))
-            return QLatin1String(family);
+    // The windows were drawn for "MS Sans Serif". On Windows that name is a bitmap font that neither scales
+    // to high DPI nor is drawn by DirectWrite; Microsoft Sans Serif is its TrueType successor of the same
+    // design, part of every Windows since 2000. Elsewhere (and under Wine, which lacks it) Liberation Sans,
+    // or Arimo, the same design, has the same widths as the faces the layout was drawn with; DejaVu Sans is
+    // the fallback found on every Debian system. The first one installed becomes the only family: a list of
+    // families would make the toolkit sort every installed font for each weight and slant at start-up, while
+    // with one the fallback fonts are looked up only when a character is missing. The installed names are
+    // compared as they are: asking fontconfig to resolve aliases first would cost a whole substitution pass
+    // at start-up.
+    static const char* const Preferred[] = {"Microsoft Sans Serif", "Liberation Sans", "Arimo",
+                                            "DejaVu Sans"};
+    const auto first = std::begin(Preferred) + (onWindows ? 0 : 1);
+    for (auto family = first; family != std::end(Preferred); ++family) {
+        if (installed.contains(QLatin1String(*family), Qt::CaseInsensitive))
+            return QLatin1String(*family);
     }
-    // None of them: fontconfig substitutes its nearest match for the first.
-    return QLatin1String(Preferred[0]);
+    // None of them: the system substitutes its nearest match for the first.
+    return QLatin1String(*first);
 }
 
 TApplicationWindows::TApplicationWindows() = default;

@@ -35,8 +35,9 @@ struct TApplicationWindows
     QPointer<TPasswordDlg> PasswordDlg;
 };
 
-// The application's font family: the first installed of the faces the windows were drawn for.
-QString ChooseFontFamily(const QStringList& installed);
+// The application's font family: the first installed of the faces the windows were drawn for, with Windows'
+// own face first when the program runs there.
+QString ChooseFontFamily(const QStringList& installed, bool onWindows);
 
 // A fresh state and its four windows, created in start-up order and linked; none is shown yet.
 std::unique_ptr<TApplicationWindows> CreateApplicationWindows();
