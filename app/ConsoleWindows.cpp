@@ -58,12 +58,15 @@ int Descriptor(DWORD which, const wchar_t* consoleName, DWORD access, bool attac
 
 void OpenStandardStreams(QFile* input, QFile* output, QFile* errors)
 {
-    // A window program gets no console of its own. Started from a command prompt or PowerShell, it writes to
-    // theirs (--help, --version, --set-password); started from Explorer, none appears.
+    // A window program gets no console of its own. Started from a command prompt or PowerShell, directly or
+    // through the console companion tavessa.com, it joins theirs (--help, --version, --set-password): the
+    // standard handles it was given stay as they are (a redirection), the console serves the missing ones,
+    // the hidden prompt and Ctrl-C. Started from Explorer, there is none to join and none appears.
     bool attached = false;
-    if (!IsHandle(GetStdHandle(STD_INPUT_HANDLE)) || !IsHandle(GetStdHandle(STD_OUTPUT_HANDLE)) ||
-        !IsHandle(GetStdHandle(STD_ERROR_HANDLE)))
+    if (GetConsoleWindow() == nullptr)
         attached = AttachConsole(ATTACH_PARENT_PROCESS) != 0 || GetLastError() == ERROR_ACCESS_DENIED;
+    else
+        attached = true;
     if (GetConsoleWindow() != nullptr) {
         // The program writes UTF-8; the console shows it as such while the program runs.
         g_outputCodePage = GetConsoleOutputCP();

@@ -44,3 +44,12 @@ target_sources(tavessa PRIVATE ${_windows_dir}/toolkit_catalogue.qrc)
 
 # A release carries no symbol tables: they would double the size of the .exe that schools copy around.
 target_link_options(tavessa PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+# tavessa.com, the console companion beside tavessa.exe (tools/ConsoleCompanion.cpp): typed as `tavessa` at a
+# command prompt, it runs tavessa.exe and makes the prompt wait for it and its exit code.
+add_executable(tavessa_console tools/ConsoleCompanion.cpp)
+set_target_properties(tavessa_console PROPERTIES OUTPUT_NAME tavessa SUFFIX .com)
+target_compile_options(tavessa_console PRIVATE ${TAVESSA_WARNINGS} -municode -fno-exceptions -fno-rtti)
+target_link_options(tavessa_console PRIVATE -municode -static $<$<CONFIG:Release,MinSizeRel>:-s>)
+target_compile_definitions(tavessa_console PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN)
+target_sources(tavessa_console PRIVATE ${_windows_dir}/tavessa.rc)
