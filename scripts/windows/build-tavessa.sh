@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds Tavessa for 64-bit Windows into one static tavessa.exe, inside the Debian 13 build root that
 # scripts/windows/build-deps.sh made (run that first; scripts/setup.sh windows runs both). Further arguments
-# are CMake options, e.g. -DAccessPassword=... -DContactAddress=...
+# are CMake options, e.g. -DContactAddress=... What schools get has no built-in password (as the Debian package):
+# the settings stay locked until an administrator sets one with tavessa --set-password.
 # The build folder must lie inside the source tree, which is all the root sees of this machine's files:
 # TAVESSA_WINDOWS_BUILD_DIR, by default build-windows.
 set -euo pipefail
@@ -33,6 +34,6 @@ fi
 
 cd "$here"
 "$here/scripts/windows/in-root.sh" cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DTAVESSA_BUILD_TESTS=OFF "$@"
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DTAVESSA_BUILD_TESTS=OFF -DAccessPassword= "$@"
 "$here/scripts/windows/in-root.sh" nice -n 10 cmake --build "$build"
-echo "build-tavessa: $build/tavessa.exe, $(stat -c %s "$build/tavessa.exe") bytes"
+echo "build-tavessa: $build/tavessa.exe, $(stat -c %s "$build/tavessa.exe") bytes; $build/tavessa.com, $(stat -c %s "$build/tavessa.com") bytes"

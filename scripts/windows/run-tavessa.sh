@@ -1,56 +1,103 @@
 #!/usr/bin/env bash
-# Starts the cross-built tavessa.exe (scripts/windows/build-tavessa.sh) under Wine on a private Xvfb with the
-# windows platform plugin (Wine's offscreen platform hangs): prints --version and --help, checks that the .exe
-# needs no DLL beyond Windows' own, opens the main window, presses Alt+N and Alt+O and saves screenshots:
-# <build>/tavessa-start.png, <build>/tavessa-alt-n.png, <build>/tavessa-alt-o.png.
+# The smoke test of the cross-built program (scripts/windows/build-tavessa.sh) under Wine, on a private Xvfb with
+# the windows platform plugin (Wine's offscreen platform hangs). Checks, each printed and each able to fail:
+# - tavessa.exe is a window program and tavessa.com a console program, and neither needs a DLL beyond Windows'
+#   own;
+# - through tavessa.com: --version, the German --help, an unknown option's exit code, and a password read from
+#   a pipe with --check-password, so the standard handles and exit codes pass through the companion;
+# - the main window opens; Alt+N shows a formula with no verdict, Alt+O then shows "falsch" in it (read back
+#   from the screen with OCR).
+# Screenshots: <build>/tavessa-start.png, <build>/tavessa-alt-n.png, <build>/tavessa-alt-o.png.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${TAVESSA_WINDOWS_BUILD_DIR:-$here/build-windows}
+version=$(sed -n 's/^project(Tavessa VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 cd "$here"
 exec "$here/scripts/windows/in-root.sh" bash -euo pipefail -c '
-build=$1
-exe=$build/tavessa.exe
-[ -f "$exe" ] || { echo "run-tavessa: $exe is missing; run scripts/windows/build-tavessa.sh" >&2; exit 1; }
-command -v xdotool >/dev/null || apt-get install -y --no-install-recommends xdotool >/dev/null
-echo "run-tavessa: $exe, $(stat -c %s "$exe") bytes"
-imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n "s/^[[:space:]]*DLL Name: //p" | tr "[:upper:]" "[:lower:]" | sort -u)
-echo "run-tavessa: imports $(echo $imports)"
-# Windows itself provides every DLL the program may import; anything else would have to lie beside the .exe.
-foreign=$(echo "$imports" | grep -v -x -E "(advapi32|authz|comdlg32|d2d1|d3d11|d3d12|d3d9|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+|bcrypt|crypt32|mpr|ntdll|rpcrt4|secur32|ucrtbase|dnsapi|iphlpapi|comctl32|opengl32|runtimeobject)\.dll" || true)
-if [ -n "$foreign" ]; then
-    echo "run-tavessa: needs DLLs that Windows lacks: $foreign" >&2
-    exit 1
-fi
+build=$1 version=$2
+cd "$build"
+failures=0
+pass() { echo "run-tavessa: ok: $*"; }
+fail() { echo "run-tavessa: FAILED: $*" >&2; failures=$((failures + 1)); }
+for file in tavessa.exe tavessa.com; do
+    [ -f "$file" ] || { echo "run-tavessa: $build/$file is missing; run scripts/windows/build-tavessa.sh" >&2; exit 1; }
+done
+echo "run-tavessa: tavessa.exe $(stat -c %s tavessa.exe) bytes, tavessa.com $(stat -c %s tavessa.com) bytes"
+
+# Windows itself provides every DLL the programs may import; anything else would have to lie beside them.
+windows_dlls="(advapi32|authz|comdlg32|d2d1|d3d11|d3d12|d3d9|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|msvcrt|netapi32|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|ws2_32|wtsapi32|api-ms-win-[a-z0-9-]+|bcrypt|crypt32|mpr|ntdll|rpcrt4|secur32|ucrtbase|dnsapi|iphlpapi|comctl32|opengl32|runtimeobject)\.dll"
+# The subsystem decides whether Windows opens a console for a program started from Explorer: 2 is a window
+# program (none), 3 a console program.
+for row in "tavessa.exe 2" "tavessa.com 3"; do
+    set -- $row
+    headers=$(x86_64-w64-mingw32-objdump -p "$1")
+    imports=$(echo "$headers" | sed -n "s/^[[:space:]]*DLL Name: //p" | tr "[:upper:]" "[:lower:]" | sort -u)
+    foreign=$(echo "$imports" | grep -v -x -E "$windows_dlls" || true)
+    if [ -n "$foreign" ]; then fail "$1 needs DLLs that Windows lacks: $(echo $foreign)"; else pass "$1 imports only Windows DLLs: $(echo $imports)"; fi
+    subsystem=$(echo "$headers" | sed -n "s/^Subsystem[[:space:]]*0*\([0-9]*\).*/\1/p")
+    if [ "$subsystem" = "$2" ]; then pass "$1 has subsystem $2"; else fail "$1 has subsystem ${subsystem:-none}, not $2"; fi
+done
 
 display=:58
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$build/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
 xvfb=$!
+# No Mono or Gecko: Wine would offer to download them, and the program needs neither.
 export DISPLAY=$display WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-wineboot --init >"$build/wineboot.log" 2>&1 || true
-shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$build/$1"; echo "run-tavessa: screenshot $build/$1"; }
+wineboot --init >wineboot.log 2>&1 || true
+shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"; echo "run-tavessa: screenshot $build/$1"; }
 
-echo "run-tavessa: wine tavessa.exe --version"
-wine "$exe" --version 2>&1 || echo "run-tavessa: exit status $?"
-echo "run-tavessa: wine tavessa.exe --help"
-wine "$exe" --help 2>&1 || echo "run-tavessa: exit status $?"
+# Runs "$@" and checks its exit code ($1) and that its output (standard output and error, with the carriage
+# returns of the console dropped) holds the text $2.
+expect() {
+    local code=$1 text=$2 output status=0
+    shift 2
+    output=$("$@" 2>&1 | tr -d "\r") || status=$?
+    if [ "$status" -eq "$code" ] && grep -q -F -- "$text" <<<"$output"; then
+        pass "${*: -3}: exit $status, says \"$text\""
+    else
+        fail "${*: -3}: exit $status (wanted $code), output: $output"
+    fi
+}
+expect 0 "tavessa $version" wine tavessa.com --version
+expect 0 "Einstellungen" wine tavessa.com --help
+expect 2 "Unbekannte Option" wine tavessa.com --unbekannt
+expect 0 "tavessa $version" wine tavessa.exe --version
+# What schools get has no built-in password: until an administrator sets one, even that of a build from source is
+# refused. The password comes through a pipe, so this also checks standard input through the companion.
+expect 1 "noch kein Passwort" bash -c "printf \"pilzen\\n\" | wine tavessa.com --check-password --password-stdin"
 
-wine "$exe" -platform windows >"$build/wine.log" 2>&1 &
+wine tavessa.exe -platform windows >wine.log 2>&1 &
 window=
 for _ in $(seq 120); do
     window=$(xdotool search --name "^Tavessa" 2>/dev/null | head -n1 || true)
     [ -n "$window" ] && break
     sleep 1
 done
-[ -n "$window" ] || { echo "run-tavessa: no window appeared" >&2; cat "$build/wine.log" >&2; exit 1; }
+if [ -z "$window" ]; then
+    fail "no window appeared"
+    cat wine.log >&2
+    exit 1
+fi
+pass "the main window appeared"
 sleep 3
 shot tavessa-start.png
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window" || true
+# The verdict field shows the word alone on its line; the labels of the counters ("falsche F.") do not match.
+verdict() { tesseract "$1" - 2>/dev/null | grep -c -x "falsch" || true; }
 xdotool key --clearmodifiers alt+n
 sleep 2
 shot tavessa-alt-n.png
+if [ "$(verdict tavessa-alt-n.png)" = 0 ]; then pass "after Alt+N no verdict is shown"; else fail "after Alt+N a verdict is shown"; fi
 xdotool key --clearmodifiers alt+o
 sleep 2
 shot tavessa-alt-o.png
-' run-tavessa "$build"
+if [ "$(verdict tavessa-alt-o.png)" = 1 ]; then pass "after Alt+O the verdict \"falsch\" is shown"; else fail "after Alt+O no verdict \"falsch\" is on screen"; fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "run-tavessa: $failures checks FAILED" >&2
+    exit 1
+fi
+echo "run-tavessa: all checks passed"
+' run-tavessa "$build" "$version"
