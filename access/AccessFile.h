@@ -51,3 +51,7 @@ TAccessFile InterpretAccessFileText(QByteArray text);
 // Where the school's password file lives: fixed at build time (TAVESSA_ACCESS_FILE); on Windows, when that is
 // empty, %ProgramData%\Tavessa\access of the machine the program runs on.
 QString ConfiguredAccessFilePath();
+
+// The command with which an administrator sets the school's password here, as the messages name it: with sudo
+// on Linux, at a command prompt run as administrator on Windows.
+QString SetPasswordCommand();

@@ -123,7 +123,8 @@ int SetPassword(const TCommandLineContext& context, bool fromStandardInput)
     if (!context.IsAdministrator)
         return Fail(context,
                     QStringLiteral("Das Passwort kann nur mit Administratorrechten gesetzt werden, zum "
-                                   "Beispiel mit „sudo tavessa --set-password“."));
+                                   "Beispiel mit %1.")
+                        .arg(SetPasswordCommand()));
     // There even root may be an ordinary user, and what it writes may land in a private copy of the folder.
     if (!context.NamespaceProblem.isEmpty())
         return Fail(context, context.NamespaceProblem);
@@ -191,7 +192,8 @@ int CheckPassword(const TCommandLineContext& context, bool fromStandardInput)
     case AccessVerdict::NotSet:
         Write(context.Errors,
               QStringLiteral("tavessa: Die Einstellungen sind gesperrt, weil noch kein Passwort "
-                             "festgelegt ist. Das geht mit „sudo tavessa --set-password“.\n"));
+                             "festgelegt ist. Das geht mit %1.\n")
+                  .arg(SetPasswordCommand()));
         return 1;
     case AccessVerdict::Locked:
         Write(context.Errors,

@@ -74,8 +74,9 @@ void TPasswordDlg::OKBtnClick()
         break;
     case AccessVerdict::NotSet:
         ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt, weil auf diesem Rechner noch kein "
-                                       "Passwort festgelegt ist.\r\rDie Systembetreuung kann es mit\r"
-                                       "„sudo tavessa --set-password“ festlegen."));
+                                       "Passwort festgelegt ist.\r\rDie Systembetreuung kann es mit\r%1 "
+                                       "festlegen.")
+                            .arg(SetPasswordCommand()));
         break;
     case AccessVerdict::Isolated:
         ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt: %1\r\rBitte Tavessa direkt starten, "
@@ -124,9 +125,9 @@ void TPasswordDlg::ForgetEditHistory()
 void TPasswordDlg::ShowAccessLocked(const QString& reason)
 {
     ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt, weil die Passwortdatei\r%1\rnicht "
-                                   "verwendet werden kann: %2\r\rDie Systembetreuung kann sie mit\r"
-                                   "„sudo tavessa --set-password“ neu schreiben.")
-                        .arg(m_accessFilePath, reason));
+                                   "verwendet werden kann: %2\r\rDie Systembetreuung kann sie mit\r%3 neu "
+                                   "schreiben.")
+                        .arg(m_accessFilePath, reason, SetPasswordCommand()));
 }
 
 void TPasswordDlg::SetAccessFile(const QString& path, TAccessOwner trustedOwner)
