@@ -6,7 +6,8 @@
 # - through tavessa.com: --version, the German --help, an unknown option's exit code, and a password read from
 #   a pipe with --check-password, so the standard handles and exit codes pass through the companion;
 # - the main window opens; Alt+N shows a formula with no verdict, Alt+O then shows "falsch" in it (read back
-#   from the screen with OCR).
+#   from the screen with OCR);
+# - at 200 % the window is drawn at twice the size (aware of the scale of each monitor, not stretched).
 # Screenshots: <build>/tavessa-start.png, <build>/tavessa-alt-n.png, <build>/tavessa-alt-o.png.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -39,14 +40,16 @@ for row in "tavessa.exe 2" "tavessa.com 3"; do
 done
 
 display=:58
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >xvfb.log 2>&1 &
+Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >xvfb.log 2>&1 &
 xvfb=$!
 # No Mono or Gecko: Wine would offer to download them, and the program needs neither.
 export DISPLAY=$display WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() { wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
 wineboot --init >wineboot.log 2>&1 || true
-shot() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"; echo "run-tavessa: screenshot $build/$1"; }
+# A picture of the main window alone ($window): Wine draws its dialogs in windows of their own, which a picture
+# of the whole screen shows black.
+shot() { xwd -id "$window" -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1"; echo "run-tavessa: screenshot $build/$1"; }
 
 # Runs "$@" and checks its exit code ($1) and that its output (standard output and error, with the carriage
 # returns of the console dropped) holds the text $2.
@@ -94,6 +97,31 @@ xdotool key --clearmodifiers alt+o
 sleep 2
 shot tavessa-alt-o.png
 if [ "$(verdict tavessa-alt-o.png)" = 1 ]; then pass "after Alt+O the verdict \"falsch\" is shown"; else fail "after Alt+O no verdict \"falsch\" is on screen"; fi
+
+# High DPI (the virtual screen is large enough for the window at 200 %): at 192 dots per inch the program, aware of the scale of each monitor, draws its window at twice
+# the size with fonts and lines drawn for that scale. A program unaware of it would keep the size of 100 %
+# under Wine (and be stretched and blurred by Windows proper).
+width() { xwininfo -id "$1" | sed -n "s/^[[:space:]]*Width: //p"; }
+normal=$(width "$window")
+wineserver -k 2>/dev/null || true
+wineserver -w
+wine reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+wineserver -w
+wine tavessa.exe -platform windows >wine-dpi.log 2>&1 &
+scaled=
+for _ in $(seq 120); do
+    scaled=$(xdotool search --onlyvisible --name "^Tavessa\$" 2>/dev/null | head -n1 || true)
+    [ -n "$scaled" ] && break
+    sleep 1
+done
+if [ -z "$scaled" ]; then
+    fail "at 200 % no window appeared"
+elif [ "$(width "$scaled")" -eq $((2 * normal)) ]; then
+    pass "at 200 % the window is twice as wide: $normal, then $(width "$scaled") pixels"
+else
+    fail "at 200 % the window is $(width "$scaled") pixels wide, at 100 % $normal"
+fi
+wine reg delete "HKCU\\Control Panel\\Desktop" /v LogPixels /f >/dev/null 2>&1 || true
 
 if [ "$failures" -gt 0 ]; then
     echo "run-tavessa: $failures checks FAILED" >&2
