@@ -14,9 +14,11 @@ case "$action" in run|test|build|package|windows) ;; *) usage ;; esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The Windows build has a build root and packages of its own, apart from this machine's.
+# It ends with the installer build-windows/tavessa-setup.exe around the program.
 if [ "$action" = windows ]; then
     bash "$here/scripts/windows/build-deps.sh"
-    exec bash "$here/scripts/windows/build-tavessa.sh" "$@"
+    bash "$here/scripts/windows/build-tavessa.sh" "$@"
+    exec bash "$here/scripts/windows/build-installer.sh"
 fi
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 
