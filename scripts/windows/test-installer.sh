@@ -76,7 +76,7 @@ school_unix=$c/Schule/Tavessa
 
 # reg_value <name>: the data of a value of the uninstall entry, empty when there is none.
 reg_value() {
-    wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^    $1    REG_[A-Z_]*    //p"
+    { wine reg query "$key" /v "$1" 2>/dev/null || true; } | tr -d '\r' | sed -n "s/^    $1    REG_[A-Z_]*    //p"
 }
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 key_absent() { ! key_exists "$1"; }
@@ -203,7 +203,8 @@ for _ in $(seq 100); do
     [ -s "$test/display" ] && break
     sleep 0.2
 done
-export DISPLAY=:$(cat "$test/display")
+DISPLAY=:$(cat "$test/display")
+export DISPLAY
 # Wine keeps a session alive for a few seconds after its last program (here a reg query), and a program joining
 # a session begun without a display gets no window either.
 wineserver -w
