@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Checks the Windows installer <build>/tavessa-setup.exe (scripts/windows/build-installer.sh) under Wine in a fresh
-# prefix, the way a school's deployment runs it: silently with /S, which needs no display. It installs, it
-# uninstalls both with the uninstaller waiting in place (_?=) and with the QuietUninstallString from the registry,
-# it upgrades an older version (built here as 0.9.0) and refuses to do so while that one runs (on a private Xvfb),
-# and none of it touches the school's password file C:\ProgramData\Tavessa\access. Prints one line per check and
-# exits non-zero if any fails. Works in <build>/installer-test; TAVESSA_WINDOWS_BUILD_DIR as for the build.
+# prefix, the way a school's deployment runs it: silently with /S, which needs no display. It reads the version
+# resource, installs, uninstalls both with the uninstaller waiting in place (_?=) and with the QuietUninstallString
+# from the registry, upgrades an older version (built here as 0.9.0) and refuses to do so while that one runs (on a
+# private Xvfb); none of it may touch the school's password file C:\ProgramData\Tavessa\access. Prints one line
+# per check and how long it all took, and exits non-zero if any check fails. Works in <build>/installer-test;
+# TAVESSA_WINDOWS_BUILD_DIR as for the build.
 set -euo pipefail
 
 if [ "${1:-}" != --in-root ]; then
@@ -12,7 +13,7 @@ if [ "${1:-}" != --in-root ]; then
         exec sudo -E bash "$0" "$@"
     fi
     started=$(date +%s)
-    here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
     build=${TAVESSA_WINDOWS_BUILD_DIR:-$here/build-windows}
     for file in "$build/tavessa.exe" "$build/tavessa-setup.exe"; do
         [ -f "$file" ] || { echo "test-installer: $file is missing; run scripts/setup.sh windows" >&2; exit 1; }
@@ -30,6 +31,16 @@ if [ "${1:-}" != --in-root ]; then
     TAVESSA_WINDOWS_BUILD_DIR=$old TAVESSA_INSTALLER_VERSION=$old_version \
         bash "$here/scripts/windows/build-installer.sh" >"$build/installer-test/build-old.log" 2>&1 \
         || { cat "$build/installer-test/build-old.log" >&2; exit 1; }
+    # What runs the installer in the root: Wine, and a display for the running program.
+    root_packages=(wine wine64 xvfb xdotool binutils)
+    missing=$(in_root dpkg-query -W -f='${Status} ${Package}\n' "${root_packages[@]}" 2>&1 \
+        | grep -v '^install ok installed' || true)
+    if [ -n "$missing" ]; then
+        echo "test-installer: installing into the root: ${root_packages[*]}"
+        in_root apt-get update >>"$cache/apt.log" 2>&1 || { tail -20 "$cache/apt.log"; exit 1; }
+        in_root apt-get install -y --no-install-recommends "${root_packages[@]}" >>"$cache/apt.log" 2>&1 \
+            || { tail -20 "$cache/apt.log"; exit 1; }
+    fi
     cd "$here"
     exec "$here/scripts/windows/in-root.sh" bash "$here/scripts/windows/test-installer.sh" --in-root \
         "$build" "$version" "$old_version" "$started"
@@ -43,6 +54,9 @@ for tool in wine wineserver Xvfb xdotool strings; do
 done
 
 export WINEPREFIX=$test/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winemenubuilder.exe=d"
+# A runtime folder of its own, which Wine's sound and display libraries ask for.
+export XDG_RUNTIME_DIR=$test/runtime
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 unset DISPLAY
 xvfb=
 cleanup() {
@@ -166,6 +180,10 @@ cp "$access" "$test/access.orig"
 check "the school's password file exists before the installation" test -s "$access"
 
 echo "test-installer: (a) silent installation into the default folder"
+# Explorer's properties of tavessa-setup.exe show the version resource, UTF-16 text in the file.
+setup_version() { strings -a -el "$build/tavessa-setup.exe" | grep -A1 -x ProductVersion | sed -n 2p; }
+check "tavessa-setup.exe says ProductVersion $version in its version resource" \
+    test "$(setup_version)" = "$version"
 check "tavessa-setup.exe /S finishes with exit status 0" exits 0 "\"$setup\" /S"
 check_installed "$version" "$default_dir" "$default_unix" "$build/tavessa.exe"
 check "the installation left the school's password file alone" access_untouched
