@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Tavessa needs on Debian 12 or 13, builds it, then starts it (run) or runs the test suite (test);
 # package builds the Debian package tavessa_<version>_<arch>.deb in its own folder and checks it with lintian;
-# windows cross-builds build-windows/tavessa.exe for 64-bit Windows and checks it under Wine (scripts/windows/,
-# needs root or sudo).
+# windows cross-builds build-windows/tavessa.exe and the installer tavessa-setup.exe for 64-bit Windows and
+# checks them under Wine (scripts/windows/, needs root or sudo).
 # Safe to repeat: packages already installed and an up-to-date build are left as they are.
 set -euo pipefail
 
@@ -15,11 +15,14 @@ case "$action" in run|test|build|package|windows) ;; *) usage ;; esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The Windows build has a build root and packages of its own, apart from this machine's.
-# It builds the libraries once (an hour or more the first time), then the program, and checks it under Wine.
+# It builds the libraries once (an hour or more the first time), then the program and its installer
+# build-windows/tavessa-setup.exe, and checks both under Wine.
 if [ "$action" = windows ]; then
     bash "$here/scripts/windows/build-deps.sh"
     bash "$here/scripts/windows/build-tavessa.sh" "$@"
-    exec bash "$here/scripts/windows/run-tavessa.sh"
+    bash "$here/scripts/windows/build-installer.sh"
+    bash "$here/scripts/windows/run-tavessa.sh"
+    exec bash "$here/scripts/windows/test-installer.sh"
 fi
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 

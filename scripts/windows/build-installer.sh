@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Packs the cross-built tavessa.exe (scripts/windows/build-tavessa.sh) into the Windows installer
+# <build>/tavessa-setup.exe with NSIS, inside the Debian 13 build root, from dist/windows/tavessa.nsi. Its version
+# is the project version in CMakeLists.txt. The licence page, also installed as Lizenz.txt, is the German preface
+# dist/windows/Lizenz-Vorwort.txt, then the LGPL-3 and GPL-3 texts and libsodium's notice, made here as
+# <build>/windows/Lizenz.txt.
+# TAVESSA_WINDOWS_BUILD_DIR: the build folder, by default build-windows, inside the source tree.
+# TAVESSA_INSTALLER_VERSION: another version than the project's, for testing upgrades (scripts/windows/test-installer.sh).
+set -euo pipefail
+if [ "$(id -u)" -ne 0 ]; then
+    exec sudo -E bash "$0" "$@"
+fi
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+build=${TAVESSA_WINDOWS_BUILD_DIR:-$here/build-windows}
+case "$build/" in
+"$here"/*) ;;
+*) echo "build-installer: $build is not inside $here" >&2; exit 2 ;;
+esac
+for file in "$build/tavessa.exe" "$build/windows/tavessa.ico"; do
+    if [ ! -f "$file" ]; then
+        echo "build-installer: $file is missing; run scripts/windows/build-tavessa.sh first" >&2
+        exit 1
+    fi
+done
+
+version=${TAVESSA_INSTALLER_VERSION:-$(sed -n 's/^project(Tavessa VERSION \([0-9.]*\)[ )].*/\1/p' "$here/CMakeLists.txt")}
+# Windows' version resources take up to four numbers; the installer adds the fourth.
+if ! [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]]; then
+    echo "build-installer: no version x.y.z in project(Tavessa VERSION ...) of CMakeLists.txt: '$version'" >&2
+    exit 1
+fi
+qt_version=$(sed -n 's/^qt6-base=//p' "$recipe/sources")
+sodium_version=$(sed -n 's/^libsodium=//p' "$recipe/sources")
+
+if ! in_root dpkg-query -W -f='${Status}' nsis 2>/dev/null | grep -q 'install ok installed'; then
+    echo "build-installer: installing nsis into the root"
+    in_root apt-get update >>"$cache/apt.log" 2>&1 || { tail -20 "$cache/apt.log"; exit 1; }
+    in_root apt-get install -y --no-install-recommends nsis >>"$cache/apt.log" 2>&1 \
+        || { tail -20 "$cache/apt.log"; exit 1; }
+fi
+
+cd "$here"
+"$here/scripts/windows/in-root.sh" bash -euo pipefail -c '
+here=$1 build=$2 version=$3 qt_version=$4 sodium_version=$5
+licence=$build/windows/Lizenz.txt
+# libsodium is built from the Debian 13 source as well; the root has its notice from the package for the build machine.
+sodium_notice=/usr/share/doc/libsodium23/copyright
+for file in /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3 "$sodium_notice"; do
+    [ -f "$file" ] || { echo "build-installer: $file is missing in the build root" >&2; exit 1; }
+done
+# NSIS reads a text file as UTF-8 only with a byte order mark, and the licence box wants Windows line ends.
+{
+    printf "\xef\xbb\xbf"
+    sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" -e "s/@QT_UPSTREAM@/${qt_version%%+*}/g" -e "s/@SODIUM_VERSION@/$sodium_version/g" \
+        "$here/dist/windows/Lizenz-Vorwort.txt"
+    printf "\n\n"
+    cat /usr/share/common-licenses/LGPL-3
+    printf "\n\n"
+    cat /usr/share/common-licenses/GPL-3
+    printf "\n\nlibsodium %s\n\n" "$sodium_version"
+    cat "$sodium_notice"
+} | sed "s/\r\$//; s/\$/\r/" >"$licence.new"
+mv "$licence.new" "$licence"
+nice -n 10 makensis -INPUTCHARSET UTF8 -V2 -DVERSION="$version" -DBUILD_DIR="$build" \
+    -DOUTFILE="$build/tavessa-setup.exe" "$here/dist/windows/tavessa.nsi"
+' build-installer "$here" "$build" "$version" "$qt_version" "$sodium_version"
+echo "build-installer: $build/tavessa-setup.exe (Tavessa $version), $(stat -c %s "$build/tavessa-setup.exe") bytes"
