@@ -37,6 +37,7 @@ RequestExecutionLevel admin
 ; installer copies exactly these and the uninstaller deletes exactly these, so a new file is one more line here.
 !macro TavessaFiles action
     !insertmacro ${action} "${BUILD_DIR}/tavessa.exe" "tavessa.exe"
+    !insertmacro ${action} "${BUILD_DIR}/tavessa.com" "tavessa.com"
     !insertmacro ${action} "${BUILD_DIR}/windows/Lizenz.txt" "Lizenz.txt"
 !macroend
 

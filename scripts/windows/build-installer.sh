@@ -2,7 +2,8 @@
 # Packs the cross-built tavessa.exe (scripts/windows/build-tavessa.sh) into the Windows installer
 # <build>/tavessa-setup.exe with NSIS, inside the Debian 13 build root, from dist/windows/tavessa.nsi. Its version
 # is the project version in CMakeLists.txt. The licence page, also installed as Lizenz.txt, is the German preface
-# dist/windows/Lizenz-Vorwort.txt, then the LGPL-3 and GPL-3 texts and libsodium's notice, made here as
+# dist/windows/Lizenz-Vorwort.txt, then the LGPL-3 and GPL-3 texts and the notices of libsodium, of the
+# libraries inside Qt and of the MinGW-w64 and GCC runtimes, made here as
 # <build>/windows/Lizenz.txt.
 # TAVESSA_WINDOWS_BUILD_DIR: the build folder, by default build-windows, inside the source tree.
 # TAVESSA_INSTALLER_VERSION: another version than the project's, for testing upgrades (scripts/windows/test-installer.sh).
@@ -16,7 +17,7 @@ case "$build/" in
 "$here"/*) ;;
 *) echo "build-installer: $build is not inside $here" >&2; exit 2 ;;
 esac
-for file in "$build/tavessa.exe" "$build/windows/tavessa.ico"; do
+for file in "$build/tavessa.exe" "$build/tavessa.com" "$build/windows/tavessa.ico"; do
     if [ ! -f "$file" ]; then
         echo "build-installer: $file is missing; run scripts/windows/build-tavessa.sh first" >&2
         exit 1
@@ -45,7 +46,13 @@ here=$1 build=$2 version=$3 qt_version=$4 sodium_version=$5
 licence=$build/windows/Lizenz.txt
 # libsodium is built from the Debian 13 source as well; the root has its notice from the package for the build machine.
 sodium_notice=/usr/share/doc/libsodium23/copyright
-for file in /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3 "$sodium_notice"; do
+# The libraries that Qt carries inside it (zlib, PCRE2, libpng, HarfBuzz, …) are listed with their licences in
+# the copyright file of the Debian Qt packages; the C and C++ runtimes linked in come from MinGW-w64 and GCC.
+qt_notice=/usr/share/doc/qt6-base-dev/copyright
+mingw_notice=/usr/share/doc/mingw-w64-common/copyright
+gcc_notice=/usr/share/doc/gcc-mingw-w64-base/copyright
+for file in /usr/share/common-licenses/LGPL-3 /usr/share/common-licenses/GPL-3 "$sodium_notice" "$qt_notice" \
+    "$mingw_notice" "$gcc_notice"; do
     [ -f "$file" ] || { echo "build-installer: $file is missing in the build root" >&2; exit 1; }
 done
 # NSIS reads a text file as UTF-8 only with a byte order mark, and the licence box wants Windows line ends.
@@ -59,6 +66,12 @@ done
     cat /usr/share/common-licenses/GPL-3
     printf "\n\nlibsodium %s\n\n" "$sodium_version"
     cat "$sodium_notice"
+    printf "\n\nQt %s und die Bibliotheken darin (Debians Copyright-Datei)\n\n" "$qt_version"
+    cat "$qt_notice"
+    printf "\n\nMinGW-w64-Laufzeit\n\n"
+    cat "$mingw_notice"
+    printf "\n\nGCC-Laufzeit (libgcc, libstdc++)\n\n"
+    cat "$gcc_notice"
 } | sed "s/\r\$//; s/\$/\r/" >"$licence.new"
 mv "$licence.new" "$licence"
 nice -n 10 makensis -INPUTCHARSET UTF8 -V2 -DVERSION="$version" -DBUILD_DIR="$build" \

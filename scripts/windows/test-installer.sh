@@ -15,7 +15,7 @@ if [ "${1:-}" != --in-root ]; then
     started=$(date +%s)
     source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
     build=${TAVESSA_WINDOWS_BUILD_DIR:-$here/build-windows}
-    for file in "$build/tavessa.exe" "$build/tavessa-setup.exe"; do
+    for file in "$build/tavessa.exe" "$build/tavessa.com" "$build/tavessa-setup.exe"; do
         [ -f "$file" ] || { echo "test-installer: $file is missing; run scripts/setup.sh windows" >&2; exit 1; }
     done
     version=$(sed -n 's/^project(Tavessa VERSION \([0-9.]*\)[ )].*/\1/p' "$here/CMakeLists.txt")
@@ -27,6 +27,7 @@ if [ "${1:-}" != --in-root ]; then
     mkdir -p "$old/windows"
     cp "$build/tavessa.exe" "$old/tavessa.exe"
     printf 'Tavessa %s' "$old_version" >>"$old/tavessa.exe"
+    cp "$build/tavessa.com" "$old/tavessa.com"
     cp "$build/windows/tavessa.ico" "$old/windows/"
     TAVESSA_WINDOWS_BUILD_DIR=$old TAVESSA_INSTALLER_VERSION=$old_version \
         bash "$here/scripts/windows/build-installer.sh" >"$build/installer-test/build-old.log" 2>&1 \
@@ -148,11 +149,17 @@ EOF
     [ -z "$bad" ]
 }
 
+# companion_answers <folder>: tavessa.com there starts the tavessa.exe beside it, which prints its version.
+companion_answers() {
+    wine "$1\\tavessa.com" --version 2>/dev/null | tr -d "\r" | grep -q "^tavessa [0-9]"
+}
+
 # check_installed <version> <folder> <unix folder> <tavessa.exe it must hold>
 check_installed() {
     local want_version=$1 dir=$2 unix=$3 exe=$4
-    check "$dir holds the program, its licence text and the uninstaller" \
-        test -f "$unix/tavessa.exe" -a -f "$unix/Lizenz.txt" -a -f "$unix/uninstall.exe"
+    check "$dir holds the program, its console companion, its licence text and the uninstaller" \
+        test -f "$unix/tavessa.exe" -a -f "$unix/tavessa.com" -a -f "$unix/Lizenz.txt" -a -f "$unix/uninstall.exe"
+    check "$dir\\tavessa.com runs the installed program" companion_answers "$dir"
     check "$dir\\tavessa.exe is the one of version $want_version" cmp -s "$unix/tavessa.exe" "$exe"
     check "the Start-menu entry Tavessa starts $dir\\tavessa.exe" shortcut_points_to "$dir\\tavessa.exe"
     check "the uninstall entry names version $want_version in $dir" check_entry "$want_version" "$dir"
@@ -162,7 +169,8 @@ check_installed() {
 # check_removed <folder> <unix folder>: what an uninstaller leaves, apart from the folder itself.
 check_removed() {
     local dir=$1 unix=$2
-    check "$dir\\tavessa.exe and Lizenz.txt are gone" test ! -e "$unix/tavessa.exe" -a ! -e "$unix/Lizenz.txt"
+    check "$dir\\tavessa.exe, tavessa.com and Lizenz.txt are gone" \
+        test ! -e "$unix/tavessa.exe" -a ! -e "$unix/tavessa.com" -a ! -e "$unix/Lizenz.txt"
     check "the Start-menu entry is gone" test ! -e "$shortcut"
     check "the uninstall entry is gone" key_absent "$key"
     check "the school's password file is still there, unchanged" access_untouched
