@@ -91,20 +91,35 @@ TAccessFile Locked(const QString& reason)
     return result;
 }
 
-bool IsTrusted(PSID sid)
+bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
 {
-    for (const WELL_KNOWN_SID_TYPE type : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
-        BYTE buffer[SECURITY_MAX_SID_SIZE];
-        DWORD size = sizeof(buffer);
-        if (CreateWellKnownSid(type, nullptr, buffer, &size) && EqualSid(sid, buffer))
-            return true;
-    }
-    return false;
+    BYTE buffer[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(buffer);
+    return CreateWellKnownSid(type, nullptr, buffer, &size) && EqualSid(sid, buffer);
+}
+
+bool IsRunningAccount(PSID sid)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    alignas(TOKEN_USER) BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    const bool same = GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size) &&
+                      EqualSid(sid, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+    CloseHandle(token);
+    return same;
+}
+
+bool IsTrusted(PSID sid, TAccessOwner trusted)
+{
+    return IsWellKnown(sid, WinBuiltinAdministratorsSid) || IsWellKnown(sid, WinLocalSystemSid) ||
+           (trusted == TrustRunningAccount && IsRunningAccount(sid));
 }
 
 // Whether someone besides Administrators and SYSTEM could change what `handle` is open on; the reason when
 // so, with the thing named as subject and as object of the sentence.
-QString TrustProblem(HANDLE handle, const QString& subject, const QString& object)
+QString TrustProblem(HANDLE handle, const QString& subject, const QString& object, TAccessOwner trusted)
 {
     PSID owner = nullptr;
     PACL list = nullptr;
@@ -115,7 +130,7 @@ QString TrustProblem(HANDLE handle, const QString& subject, const QString& objec
     if (error != ERROR_SUCCESS)
         return QStringLiteral("%1 hat unlesbare Rechte: %2").arg(subject, ErrorText(error));
     QString problem;
-    if (owner == nullptr || !IsTrusted(owner)) {
+    if (owner == nullptr || !IsTrusted(owner, trusted)) {
         problem = QStringLiteral("%1 gehört weder den Administratoren noch SYSTEM.").arg(subject);
     } else if (list == nullptr) {
         // No access list at all grants everyone everything.
@@ -139,7 +154,7 @@ QString TrustProblem(HANDLE handle, const QString& subject, const QString& objec
                 break;
             }
             auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-            if ((allowed->Mask & ChangingRights) != 0 && !IsTrusted(&allowed->SidStart))
+            if ((allowed->Mask & ChangingRights) != 0 && !IsTrusted(&allowed->SidStart, trusted))
                 problem = QStringLiteral("%1 können außer den Administratoren und SYSTEM noch andere ändern.")
                               .arg(object);
         }
@@ -162,7 +177,7 @@ struct TFolder
     QString Problem;
 };
 
-void OpenFolder(const QString& folderPath, TFolder* folder)
+void OpenFolder(const QString& folderPath, TAccessOwner trusted, TFolder* folder)
 {
     const std::wstring wide = Wide(folderPath);
     HANDLE handle = CreateFileW(wide.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
@@ -193,7 +208,7 @@ void OpenFolder(const QString& folderPath, TFolder* folder)
         return;
     }
     folder->Problem = TrustProblem(handle, QStringLiteral("Der Ordner %1").arg(folderPath),
-                                   QStringLiteral("Den Ordner %1").arg(folderPath));
+                                   QStringLiteral("Den Ordner %1").arg(folderPath), trusted);
 }
 
 QString AbsoluteFolderOf(const QString& path)
@@ -230,11 +245,11 @@ private:
 
 } // namespace
 
-TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
+TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
 {
     const QString folderPath = AbsoluteFolderOf(path);
     TFolder folder;
-    OpenFolder(folderPath, &folder);
+    OpenFolder(folderPath, trustedOwner, &folder);
     if (folder.Missing)
         return TAccessFile();
     if (!folder.Problem.isEmpty())
@@ -258,7 +273,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return Locked(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
     const QString fileProblem =
-        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"));
+        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"), trustedOwner);
     if (!fileProblem.isEmpty())
         return Locked(fileProblem);
     if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
@@ -280,7 +295,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
     return InterpretAccessFileText(text);
 }
 
-QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner,
+QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
                         const std::function<void()>& report)
 {
     const QString folderPath = AbsoluteFolderOf(path);
@@ -308,7 +323,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
         return QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
             .arg(folderPath, ErrorText(createError));
     TFolder folder;
-    OpenFolder(folderPath, &folder);
+    OpenFolder(folderPath, trustedOwner, &folder);
     if (folder.Missing)
         folder.Problem = QStringLiteral("Der Ordner %1 ist nicht mehr da.").arg(folderPath);
     if (!folder.Problem.isEmpty()) {
@@ -361,7 +376,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
 
     // What the file holds now, read back by the same rule as every reader: the report must not claim what is
     // not so.
-    const TAccessFile written = ReadAccessFile(path, 0);
+    const TAccessFile written = ReadAccessFile(path, trustedOwner);
     if (written.State != AccessFileState::Valid || written.Record != record)
         return QStringLiteral("Die Datei %1 enthält nach dem Schreiben nicht den neuen Eintrag.")
             .arg(filePath);
