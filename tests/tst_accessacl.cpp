@@ -44,6 +44,21 @@ struct TLocal
     ~TLocal() { LocalFree(Memory); }
 };
 
+// Giving a file to another owner needs the restore privilege, which administrators hold but have switched
+// off; without it the rows about owners are skipped.
+void SwitchOnRestorePrivilege()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (LookupPrivilegeValueW(nullptr, L"SeRestorePrivilege", &privileges.Privileges[0].Luid))
+        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    CloseHandle(token);
+}
+
 QString RunningAccountSid()
 {
     HANDLE token = nullptr;
@@ -179,7 +194,7 @@ QString NotKept(const QString& path, const QString& set, const QString& asked, b
     return QString();
 }
 
-// The well-known groups and a plain account of some other machine; rights by their names in the headers.
+// The well-known groups and a plain account of some other machine.
 const QList<QPair<QString, QString>> Strangers = {
     {QStringLiteral("Users"), QStringLiteral("BU")},
     {QStringLiteral("Authenticated Users"), QStringLiteral("AU")},
@@ -187,6 +202,7 @@ const QList<QPair<QString, QString>> Strangers = {
     {QStringLiteral("a plain account"), QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-1001")},
 };
 
+// The rights that let their holder change a file or folder, by their names in Windows' headers.
 struct TRight
 {
     const char* Name;
@@ -224,7 +240,7 @@ public:
     bool IsValid() const { return m_root.isValid(); }
     QString Root() const { return m_root.path(); }
 
-    // The access list that lets only the trusted ones change `path` ("%U" is the running account).
+    // The access list that lets only the trusted ones (the running account among them) change what it is on.
     QString TrustedList(const QString& inheritance) const
     {
         return QStringLiteral("D:PAI(A;%1;FA;;;BA)(A;%1;FA;;;SY)(A;%1;0x1200a9;;;BU)(A;%1;FA;;;%2)")
@@ -313,6 +329,8 @@ private slots:
     void initTestCase();
     void readsOwnersAndLists_data();
     void readsOwnersAndLists();
+    void missingFileFallsBackOnlyInASafePlace_data();
+    void missingFileFallsBackOnlyInASafePlace();
     void refusesLinks_data();
     void refusesLinks();
     void writerMakesAClosedFolder();
@@ -332,6 +350,7 @@ void TestAccessAcl::initTestCase()
     QVERIFY(record);
     m_record = *record;
     QVERIFY(!RunningAccountSid().isEmpty());
+    SwitchOnRestorePrivilege();
 }
 
 bool TestAccessAcl::MakeTree(const TTree& tree)
@@ -481,6 +500,39 @@ void TestAccessAcl::readsOwnersAndLists()
         QVERIFY2(check.Reason.contains(QDir::toNativeSeparators(path)), qPrintable(check.Reason));
     // Without the running account's trust, as in the program, none of this is the administrators' own.
     QCOMPARE(CheckAccessPassword(Password, tree.File, QByteArray(), 0).Verdict, AccessVerdict::Locked);
+}
+
+void TestAccessAcl::missingFileFallsBackOnlyInASafePlace_data()
+{
+    // Whoever could move the school's folder away would otherwise get the built-in password back.
+    QTest::addColumn<QString>("above");
+    QTest::addColumn<AccessVerdict>("verdict");
+    QTest::newRow("folder above closed to others") << QString() << AccessVerdict::Granted;
+    QTest::newRow("folder above Everyone may rename")
+        << Entry(FILE_WRITE_DATA | DELETE, QStringLiteral("WD")) << AccessVerdict::Locked;
+}
+
+void TestAccessAcl::missingFileFallsBackOnlyInASafePlace()
+{
+    QFETCH(QString, above);
+    QFETCH(AccessVerdict, verdict);
+    const TTree tree;
+    QVERIFY(tree.IsValid());
+    QVERIFY(QDir().mkpath(tree.Above));
+    const QString sddl = tree.GoodList(tree.Above) + above;
+    QVERIFY(SetSecurity(tree.Above, sddl).isEmpty());
+    if (!above.isEmpty()) {
+        const QString lost = NotKept(tree.Above, sddl, QStringLiteral("D:") + above, false);
+        if (!lost.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("this file system does not keep it: %1").arg(lost)));
+    }
+    const std::optional<QByteArray> builtIn = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(builtIn);
+
+    const TAccessCheck check =
+        CheckAccessPassword(QStringLiteral("Eisenoxid"), tree.File, *builtIn, TrustRunningAccount);
+    QVERIFY2(check.Verdict == verdict, qPrintable(check.Reason));
+    QCOMPARE(check.Reason.isEmpty(), verdict != AccessVerdict::Locked);
 }
 
 void TestAccessAcl::refusesLinks_data()
