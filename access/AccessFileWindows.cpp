@@ -19,8 +19,9 @@
 namespace {
 
 // The rule on Windows: the file and its folder belong to the Administrators group or SYSTEM, and no other
-// account or group may write to them, delete them or change their access list or owner. No link (reparse
-// point) in place of either.
+// account or group may write to them, delete them or change their access list or owner. The folders above,
+// from the drive's root down, belong to Administrators, SYSTEM or TrustedInstaller, and nobody else may
+// rename, delete or take them over or remove what is in them. No link (reparse point) anywhere on the path.
 
 // Every right that lets someone change the record, move it away or give themselves that right.
 constexpr DWORD ChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_WRITE_ATTRIBUTES |
@@ -91,20 +92,48 @@ TAccessFile Locked(const QString& reason)
     return result;
 }
 
-bool IsTrusted(PSID sid)
+bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
 {
-    for (const WELL_KNOWN_SID_TYPE type : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
-        BYTE buffer[SECURITY_MAX_SID_SIZE];
-        DWORD size = sizeof(buffer);
-        if (CreateWellKnownSid(type, nullptr, buffer, &size) && EqualSid(sid, buffer))
-            return true;
-    }
-    return false;
+    BYTE buffer[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(buffer);
+    return CreateWellKnownSid(type, nullptr, buffer, &size) && EqualSid(sid, buffer);
+}
+
+bool IsRunningAccount(PSID sid)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    alignas(TOKEN_USER) BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    DWORD size = 0;
+    const bool same = GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size) &&
+                      EqualSid(sid, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+    CloseHandle(token);
+    return same;
+}
+
+bool IsTrusted(PSID sid, TAccessOwner trusted)
+{
+    return IsWellKnown(sid, WinBuiltinAdministratorsSid) || IsWellKnown(sid, WinLocalSystemSid) ||
+           (trusted == TrustRunningAccount && IsRunningAccount(sid));
+}
+
+// NT SERVICE\TrustedInstaller, which owns the drive's root folder on many Windows installations and holds
+// more rights than the administrators there.
+bool IsTrustedInstaller(PSID sid)
+{
+    PSID installer = nullptr;
+    if (!ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464",
+                                &installer))
+        return false;
+    const bool same = EqualSid(sid, installer);
+    LocalFree(installer);
+    return same;
 }
 
 // Whether someone besides Administrators and SYSTEM could change what `handle` is open on; the reason when
 // so, with the thing named as subject and as object of the sentence.
-QString TrustProblem(HANDLE handle, const QString& subject, const QString& object)
+QString TrustProblem(HANDLE handle, const QString& subject, const QString& object, TAccessOwner trusted)
 {
     PSID owner = nullptr;
     PACL list = nullptr;
@@ -115,7 +144,7 @@ QString TrustProblem(HANDLE handle, const QString& subject, const QString& objec
     if (error != ERROR_SUCCESS)
         return QStringLiteral("%1 hat unlesbare Rechte: %2").arg(subject, ErrorText(error));
     QString problem;
-    if (owner == nullptr || !IsTrusted(owner)) {
+    if (owner == nullptr || !IsTrusted(owner, trusted)) {
         problem = QStringLiteral("%1 gehört weder den Administratoren noch SYSTEM.").arg(subject);
     } else if (list == nullptr) {
         // No access list at all grants everyone everything.
@@ -139,9 +168,64 @@ QString TrustProblem(HANDLE handle, const QString& subject, const QString& objec
                 break;
             }
             auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
-            if ((allowed->Mask & ChangingRights) != 0 && !IsTrusted(&allowed->SidStart))
+            if ((allowed->Mask & ChangingRights) != 0 && !IsTrusted(&allowed->SidStart, trusted))
                 problem = QStringLiteral("%1 können außer den Administratoren und SYSTEM noch andere ändern.")
                               .arg(object);
+        }
+    }
+    LocalFree(descriptor);
+    return problem;
+}
+
+// Rights on a folder above the file's folder that let someone put another folder in the place of ours:
+// renaming, deleting or taking over the folder itself, or removing its entries (ours among them). Adding new
+// entries is not among them; Windows lets every user do that in C:\ and C:\ProgramData.
+constexpr DWORD ReplacingRights = DELETE | WRITE_DAC | WRITE_OWNER | FILE_DELETE_CHILD | GENERIC_ALL;
+
+// Whether someone besides Administrators, SYSTEM and TrustedInstaller could replace the folder above that
+// `handle` is open on; the reason when so.
+QString ReplaceProblem(HANDLE handle, const QString& folderPath, TAccessOwner trusted)
+{
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error =
+        GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                        &owner, nullptr, &list, nullptr, &descriptor);
+    if (error != ERROR_SUCCESS)
+        return QStringLiteral("Der Ordner %1 hat unlesbare Rechte: %2").arg(folderPath, ErrorText(error));
+    const auto trustedAbove = [&](PSID sid) { return IsTrusted(sid, trusted) || IsTrustedInstaller(sid); };
+    const QString replaceable =
+        QStringLiteral(
+            "Den Ordner %1 über der Passwortdatei können außer den Administratoren und SYSTEM noch "
+            "andere umbenennen, löschen oder seine Rechte ändern.")
+            .arg(folderPath);
+    QString problem;
+    if (owner == nullptr || !trustedAbove(owner)) {
+        problem = QStringLiteral("Der Ordner %1 über der Passwortdatei gehört weder den Administratoren noch "
+                                 "SYSTEM.")
+                      .arg(folderPath);
+    } else if (list == nullptr) {
+        problem = replaceable;
+    } else {
+        for (DWORD index = 0; index < list->AceCount && problem.isEmpty(); ++index) {
+            void* entry = nullptr;
+            if (!GetAce(list, index, &entry)) {
+                problem = QStringLiteral("Der Ordner %1 hat eine unlesbare Zugriffsliste.").arg(folderPath);
+                break;
+            }
+            const auto* header = static_cast<const ACE_HEADER*>(entry);
+            // Entries only handed down to what is made inside (CREATOR OWNER in C:\ProgramData) grant
+            // nothing on the folder itself.
+            if (header->AceType == ACCESS_DENIED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0)
+                continue;
+            if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
+                problem = replaceable;
+                break;
+            }
+            auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+            if ((allowed->Mask & ReplacingRights) != 0 && !trustedAbove(&allowed->SidStart))
+                problem = replaceable;
         }
     }
     LocalFree(descriptor);
@@ -153,6 +237,66 @@ bool IsLink(const BY_HANDLE_FILE_INFORMATION& information)
     return (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
+// Whether the entry at `path` is marked as a link by its name. The handle opened without following it says
+// so on Windows; Wine shows its Unix links only here.
+bool IsLinkByName(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// The folders from the drive's root down to the one that holds the file's folder, in that order.
+QStringList FoldersAbove(const QString& folderPath)
+{
+    QStringList folders;
+    QString current = QDir::cleanPath(QDir::fromNativeSeparators(folderPath));
+    while (!QDir(current).isRoot()) {
+        const QString parent = QFileInfo(current).path();
+        if (parent == current || parent.isEmpty() || parent == QLatin1String("."))
+            break;
+        folders.prepend(parent);
+        current = parent;
+    }
+    return folders;
+}
+
+// Whether a folder above the file's folder could be replaced by someone other than the administrators, or
+// is a link; `missing` when one of them is not there (then neither is the file).
+QString PathProblem(const QString& folderPath, TAccessOwner trusted, bool* missing)
+{
+    *missing = false;
+    for (const QString& folder : FoldersAbove(folderPath)) {
+        const QString native = QDir::toNativeSeparators(folder);
+        const std::wstring wide = native.toStdWString();
+        const THandle handle(CreateFileW(wide.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!handle.IsOpen()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+                *missing = true;
+                return QString();
+            }
+            return QStringLiteral("Der Ordner %1 ist nicht lesbar: %2").arg(native, ErrorText(error));
+        }
+        BY_HANDLE_FILE_INFORMATION information = {};
+        if (!GetFileInformationByHandle(handle.Get(), &information))
+            return QStringLiteral("Der Ordner %1 ist nicht lesbar: %2")
+                .arg(native, ErrorText(GetLastError()));
+        if (IsLink(information) || IsLinkByName(wide))
+            return QStringLiteral("Der Ordner %1 über der Passwortdatei ist ein Verweis.").arg(native);
+        if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            *missing = true;
+            return QString();
+        }
+        const QString problem = ReplaceProblem(handle.Get(), native, trusted);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}
+
 // The file's folder, opened without following a link and so that nobody can rename or remove it while it is
 // open, then checked. Missing when it is not there.
 struct TFolder
@@ -162,8 +306,25 @@ struct TFolder
     QString Problem;
 };
 
-void OpenFolder(const QString& folderPath, TFolder* folder)
+// What an administrator does about a folder that others may change: the writer makes a new one with the
+// right access list.
+QString FolderAdvice(const QString& folderPath)
 {
+    return QStringLiteral(" Ein Administrator muss den Ordner %1 löschen und das Passwort neu setzen "
+                          "(tavessa --set-password).")
+        .arg(folderPath);
+}
+
+void OpenFolder(const QString& folderPath, TAccessOwner trusted, TFolder* folder)
+{
+    bool missingAbove = false;
+    folder->Problem = PathProblem(folderPath, trusted, &missingAbove);
+    if (missingAbove) {
+        folder->Missing = true;
+        return;
+    }
+    if (!folder->Problem.isEmpty())
+        return;
     const std::wstring wide = Wide(folderPath);
     HANDLE handle = CreateFileW(wide.c_str(), READ_CONTROL | FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -184,7 +345,7 @@ void OpenFolder(const QString& folderPath, TFolder* folder)
             QStringLiteral("Der Ordner %1 ist nicht lesbar: %2").arg(folderPath, ErrorText(GetLastError()));
         return;
     }
-    if (IsLink(information)) {
+    if (IsLink(information) || IsLinkByName(wide)) {
         folder->Problem = QStringLiteral("Der Ordner %1 ist ein Verweis.").arg(folderPath);
         return;
     }
@@ -193,7 +354,11 @@ void OpenFolder(const QString& folderPath, TFolder* folder)
         return;
     }
     folder->Problem = TrustProblem(handle, QStringLiteral("Der Ordner %1").arg(folderPath),
-                                   QStringLiteral("Den Ordner %1").arg(folderPath));
+                                   QStringLiteral("Den Ordner %1").arg(folderPath), trusted);
+    // Whoever made the folder before the administrators did (every user may add folders to ProgramData)
+    // owns it; only a fresh folder from the writer helps.
+    if (!folder->Problem.isEmpty())
+        folder->Problem += FolderAdvice(folderPath);
 }
 
 QString AbsoluteFolderOf(const QString& path)
@@ -230,11 +395,11 @@ private:
 
 } // namespace
 
-TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
+TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
 {
     const QString folderPath = AbsoluteFolderOf(path);
     TFolder folder;
-    OpenFolder(folderPath, &folder);
+    OpenFolder(folderPath, trustedOwner, &folder);
     if (folder.Missing)
         return TAccessFile();
     if (!folder.Problem.isEmpty())
@@ -258,7 +423,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return Locked(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
     const QString fileProblem =
-        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"));
+        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"), trustedOwner);
     if (!fileProblem.isEmpty())
         return Locked(fileProblem);
     if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
@@ -280,7 +445,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner)
     return InterpretAccessFileText(text);
 }
 
-QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner,
+QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
                         const std::function<void()>& report)
 {
     const QString folderPath = AbsoluteFolderOf(path);
@@ -292,6 +457,14 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     const TWriterTurn turn;
     if (!turn.Held())
         return failed(GetLastError());
+
+    const QString rule = QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
+                                        "ihren Ordner ändern können, ohne Verweise.");
+    // Nothing is made in a place that others could move away or replace.
+    bool missingAbove = false;
+    const QString pathProblem = PathProblem(folderPath, trustedOwner, &missingAbove);
+    if (!pathProblem.isEmpty())
+        return pathProblem + rule;
 
     // The folder is made with its access list from the start, so there is no moment in which others could
     // write to it; one that is there already must have that kind of list.
@@ -308,7 +481,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
         return QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
             .arg(folderPath, ErrorText(createError));
     TFolder folder;
-    OpenFolder(folderPath, &folder);
+    OpenFolder(folderPath, trustedOwner, &folder);
     if (folder.Missing)
         folder.Problem = QStringLiteral("Der Ordner %1 ist nicht mehr da.").arg(folderPath);
     if (!folder.Problem.isEmpty()) {
@@ -318,9 +491,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
             folder.Handle.Reset(INVALID_HANDLE_VALUE);
             RemoveDirectoryW(wideFolder.c_str());
         }
-        return folder.Problem +
-               QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
-                              "ihren Ordner ändern können, ohne Verweise.");
+        return folder.Problem + rule;
     }
 
     const std::wstring wideFile = Wide(filePath);
@@ -361,7 +532,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
 
     // What the file holds now, read back by the same rule as every reader: the report must not claim what is
     // not so.
-    const TAccessFile written = ReadAccessFile(path, 0);
+    const TAccessFile written = ReadAccessFile(path, trustedOwner);
     if (written.State != AccessFileState::Valid || written.Record != record)
         return QStringLiteral("Die Datei %1 enthält nach dem Schreiben nicht den neuen Eintrag.")
             .arg(filePath);

@@ -1,6 +1,7 @@
 // The settings password: the rules for a new one, its hash record, and the school's password file as it is
 // read and written, including the ways a pupil or a full disk could spoil it.
 #include "OpenTemporaryDir.h"
+#include "OwnAccessOwner.h"
 #include "access/AccessCheck.h"
 #include "access/AccessFile.h"
 #include "access/PasswordRecord.h"
@@ -11,10 +12,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,11 +33,13 @@ bool WriteRaw(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+#ifndef _WIN32
 mode_t ModeOf(const QString& path)
 {
     struct stat status = {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
+#endif
 
 // `record` with its memory and passes replaced.
 QByteArray WithCost(const QByteArray& record, const QByteArray& cost)
@@ -58,6 +63,7 @@ QByteArray WithStrayBits(const QByteArray& record, int length)
     return changed;
 }
 
+#ifndef _WIN32
 // A small file system of its own, visible only to this test process: a full disk and a read-only folder can
 // be made for real. Needs the right to mount (root), else the tests that need it are skipped.
 class TPrivateMount
@@ -92,6 +98,8 @@ private:
     bool m_mounted = false;
 };
 
+#endif
+
 } // namespace
 
 class TestAccess : public QObject
@@ -113,8 +121,10 @@ private slots:
     void checkFallsBackOnlyWhenMissing();
     void writeAccessFile_data();
     void writeAccessFile();
+#ifndef _WIN32
     void writeFailsOnTheDisk_data();
     void writeFailsOnTheDisk();
+#endif
 
 private:
     QByteArray m_record;      // for "Kupfersulfat"
@@ -276,10 +286,12 @@ void TestAccess::readAccessFile_data()
         << "stray bits" << AccessFileState::Locked << "keinen gültigen Passworteintrag";
     QTest::newRow("empty") << "empty" << AccessFileState::Locked << "leer";
     QTest::newRow("huge") << "huge" << AccessFileState::Locked << "zu groß";
+    QTest::newRow("a folder, not a file") << "folder" << AccessFileState::Locked << "keine gewöhnliche Datei";
+#ifndef _WIN32
+    // Links, owners and modes as a POSIX system has them; tst_accessacl has what Windows has.
     QTest::newRow("symbolic link to a valid file")
         << "symlink" << AccessFileState::Locked << "symbolischer Verweis";
     QTest::newRow("dangling link") << "dangling link" << AccessFileState::Locked << "symbolischer Verweis";
-    QTest::newRow("a folder, not a file") << "folder" << AccessFileState::Locked << "keine gewöhnliche Datei";
     QTest::newRow("named pipe") << "fifo" << AccessFileState::Locked << "keine gewöhnliche Datei";
     QTest::newRow("folder belongs to someone else")
         << "foreign folder" << AccessFileState::Locked << "gehört nicht root";
@@ -304,6 +316,7 @@ void TestAccess::readAccessFile_data()
         << "ancestor mode 1777" << AccessFileState::Valid << QString();
     QTest::newRow("folder above is a symbolic link")
         << "linked ancestor" << AccessFileState::Locked << "symbolischer Verweis";
+#endif
 }
 
 void TestAccess::readAccessFile()
@@ -321,7 +334,7 @@ void TestAccess::readAccessFile()
                                               QFile::ExeOther) ||
             kind == QLatin1String("folder missing"));
     QString path = folder + QStringLiteral("/access");
-    uid_t trustedOwner = ::geteuid();
+    TAccessOwner trustedOwner = OwnAccessOwner();
 
     const QByteArray line = m_record + '\n';
     if (kind == QLatin1String("valid") || kind == QLatin1String("foreign folder") ||
@@ -344,14 +357,15 @@ void TestAccess::readAccessFile()
         QVERIFY(WriteRaw(path, QByteArray()));
     if (kind == QLatin1String("huge"))
         QVERIFY(WriteRaw(path, line + QByteArray(1 << 20, '\n')));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+#ifndef _WIN32
     if (kind == QLatin1String("symlink")) {
         QVERIFY(WriteRaw(temporary.filePath(QStringLiteral("elsewhere")), line));
         QVERIFY(QFile::link(temporary.filePath(QStringLiteral("elsewhere")), path));
     }
     if (kind == QLatin1String("dangling link"))
         QVERIFY(QFile::link(temporary.filePath(QStringLiteral("nowhere")), path));
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkdir(path));
     if (kind == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
     if (kind.startsWith(QLatin1String("foreign folder")))
@@ -385,6 +399,7 @@ void TestAccess::readAccessFile()
         QVERIFY(QFile::link(temporary.path(), temporary.filePath(QStringLiteral("up"))));
         path = temporary.filePath(QStringLiteral("up/tavessa/access"));
     }
+#endif
 
     const TAccessFile read = ReadAccessFile(path, trustedOwner);
     QCOMPARE(read.State, state);
@@ -425,7 +440,7 @@ void TestAccess::checkFallsBackOnlyWhenMissing()
         QVERIFY(WriteRaw(path, m_record + '\n'));
     if (file == QLatin1String("broken"))
         QVERIFY(WriteRaw(path, "kaputt\n"));
-    const TAccessCheck check = CheckAccessPassword(typed, path, m_otherRecord, ::geteuid());
+    const TAccessCheck check = CheckAccessPassword(typed, path, m_otherRecord, OwnAccessOwner());
     QCOMPARE(check.Verdict, verdict);
     QCOMPARE(check.Reason.isEmpty(), verdict != AccessVerdict::Locked);
 }
@@ -435,6 +450,8 @@ void TestAccess::writeAccessFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error"); // empty: the new record is written
     QTest::newRow("over the old file") << "old file" << QString();
+#ifndef _WIN32
+    // Modes, umasks, links and owners as a POSIX system has them; tst_accessacl has what Windows has.
     QTest::newRow("folder missing, umask 077") << "umask 077" << QString();
     QTest::newRow("folder missing, umask 000") << "umask 000" << QString();
     QTest::newRow("two folders missing") << "two folders" << QString();
@@ -462,6 +479,7 @@ void TestAccess::writeAccessFile_data()
     QTest::newRow("a link left at the temporary name") << "debris link" << QString();
     QTest::newRow("an empty folder left at the temporary name") << "debris folder" << QString();
     QTest::newRow("a full folder left at the temporary name") << "debris full folder" << QString();
+#endif
     QTest::newRow("a folder where the file should be") << "folder for file"
                                                        << "keine gewöhnliche Datei";
     QTest::newRow("a file where the folder should be") << "file for folder"
@@ -483,13 +501,16 @@ void TestAccess::writeAccessFile()
         QVERIFY(QDir().mkdir(folder));
     QString path = folder + QStringLiteral("/access");
     const QString elsewhere = temporary.filePath(QStringLiteral("elsewhere"));
-    uid_t trustedOwner = ::geteuid();
+    TAccessOwner trustedOwner = OwnAccessOwner();
+#ifndef _WIN32
     mode_t umask = ::umask(022);
     ::umask(umask);
+#endif
 
     const QByteArray oldLine = m_otherRecord + '\n';
     if (kind == QLatin1String("old file") || kind == QLatin1String("debris"))
         QVERIFY(WriteRaw(path, oldLine));
+#ifndef _WIN32
     if (kind == QLatin1String("debris"))
         QVERIFY(WriteRaw(folder + QStringLiteral("/.access.neu"), "halb"));
     if (kind == QLatin1String("debris link"))
@@ -523,6 +544,7 @@ void TestAccess::writeAccessFile()
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0775), 0);
     if (kind == QLatin1String("foreign folder"))
         trustedOwner = ::geteuid() + 1;
+#endif
     if (kind == QLatin1String("folder for file"))
         QVERIFY(QDir().mkdir(path));
     if (kind == QLatin1String("file for folder")) {
@@ -530,23 +552,35 @@ void TestAccess::writeAccessFile()
         path = temporary.filePath(QStringLiteral("blocker/access"));
     }
 
+#ifndef _WIN32
     const mode_t previousUmask = ::umask(umask);
     const QString written = WriteAccessFile(path, m_record, trustedOwner);
     ::umask(previousUmask);
+#else
+    const QString written = WriteAccessFile(path, m_record, trustedOwner);
+#endif
 
     if (error.isEmpty()) {
         QCOMPARE(written, QString());
+#ifndef _WIN32
         QCOMPARE(ReadAll(path), m_record + '\n');
         QCOMPARE(ModeOf(path), mode_t(0644));
         QCOMPARE(ModeOf(folder), mode_t(0755));
         if (kind == QLatin1String("two folders"))
             QCOMPARE(ModeOf(temporary.filePath(QStringLiteral("etc"))), mode_t(0755));
+#else
+        QCOMPARE(ReadAll(path), m_record + "\r\n");
+#endif
         QCOMPARE(ReadAccessFile(path, trustedOwner).State, AccessFileState::Valid);
     } else {
         QVERIFY2(written.contains(error), qPrintable(written));
-        QVERIFY2(written.contains(path) || written.contains(folder) || written.contains(temporary.path()),
-                 qPrintable(written));
+        // Named as the system writes paths (with backslashes on Windows).
+        const auto names = [&](const QString& name) {
+            return written.contains(QDir::toNativeSeparators(name));
+        };
+        QVERIFY2(names(path) || names(folder) || names(temporary.path()), qPrintable(written));
     }
+#ifndef _WIN32
     // Nothing was followed: the file a link points to is untouched and nothing was made in its place.
     if (kind == QLatin1String("symlink")) {
         QCOMPARE(ReadAll(elsewhere), QByteArray("fremd\n"));
@@ -554,6 +588,7 @@ void TestAccess::writeAccessFile()
     }
     if (kind == QLatin1String("dangling link"))
         QVERIFY(!QFile::exists(elsewhere));
+#endif
     // Beside the file there is at most the file itself: no temporary file, no debris (but what is inside a
     // folder, which is left alone).
     if (QFileInfo(folder).isDir()) {
@@ -566,6 +601,7 @@ void TestAccess::writeAccessFile()
     }
 }
 
+#ifndef _WIN32
 void TestAccess::writeFailsOnTheDisk_data()
 {
     QTest::addColumn<QString>("kind");
@@ -609,6 +645,7 @@ void TestAccess::writeFailsOnTheDisk()
     QCOMPARE(ReadAccessFile(path, ::geteuid()).State, AccessFileState::Valid);
     QVERIFY(!QFile::exists(folder + QStringLiteral("/.access.neu")));
 }
+#endif
 
 QTEST_APPLESS_MAIN(TestAccess)
 #include "tst_access.moc"

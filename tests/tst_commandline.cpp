@@ -1,5 +1,6 @@
 // The options that need no window: --help, --version, --set-password [--password-stdin].
 #include "OpenTemporaryDir.h"
+#include "OwnAccessOwner.h"
 #include "ProgramInfo.h"
 #include "ToolkitTranslation.h"
 #include "access/AccessFile.h"
@@ -11,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -26,7 +29,7 @@ struct TRun
         m_outputDevice.open(QIODevice::WriteOnly);
         m_errorDevice.open(QIODevice::WriteOnly);
         Context.AccessFilePath = accessFilePath;
-        Context.TrustedOwner = ::geteuid();
+        Context.TrustedOwner = OwnAccessOwner();
         Context.IsAdministrator = administrator;
         Context.Input = &m_inputDevice;
         Context.Output = &m_outputDevice;
@@ -152,7 +155,12 @@ void TestCommandLine::helpAndVersion()
             QVERIFY(run.Output().contains(QLatin1String(option)));
         // The toolkit's options work, but they are not the program's to explain.
         QVERIFY(!run.Output().contains(QLatin1String("platform")));
-        QVERIFY(run.Output().contains(m_path));
+        // The help text is wrapped to the width of a terminal, which may break a long path (Windows'
+        // temporary folder) over lines.
+        const auto unwrapped = [](QString text) {
+            return text.remove(QRegularExpression(QStringLiteral("\\s")));
+        };
+        QVERIFY2(unwrapped(run.Output()).contains(unwrapped(m_path)), qPrintable(run.Output()));
     }
     QVERIFY(!QFile::exists(m_path));
 }
@@ -256,7 +264,7 @@ void TestCommandLine::setPassword()
         options << QStringLiteral("--password-stdin");
     const std::optional<int> exitCode = run.Run(options);
 
-    const TAccessFile file = ReadAccessFile(m_path, ::geteuid());
+    const TAccessFile file = ReadAccessFile(m_path, OwnAccessOwner());
     QCOMPARE(file.State, AccessFileState::Valid);
     if (password.isEmpty()) {
         QCOMPARE(exitCode, 1);
@@ -287,10 +295,13 @@ void TestCommandLine::setPassword()
 void TestCommandLine::setPasswordWithoutWriteRights_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("read-only folder") << "read-only folder";
     QTest::newRow("a file where the folder should be") << "file for folder";
     QTest::newRow("a folder where the file should be") << "folder for file";
+#ifndef _WIN32
+    // A read-only folder stops nobody on Windows, and there is no /proc.
+    QTest::newRow("read-only folder") << "read-only folder";
     QTest::newRow("a folder the system keeps") << "kernel folder";
+#endif
 }
 
 void TestCommandLine::setPasswordWithoutWriteRights()
@@ -299,11 +310,13 @@ void TestCommandLine::setPasswordWithoutWriteRights()
     const QString folder = m_folder->filePath(QStringLiteral("tavessa"));
     QVERIFY(QDir().mkpath(folder));
     QString path = m_path;
+#ifndef _WIN32
     if (kind == QLatin1String("read-only folder")) {
         if (::geteuid() == 0)
             QSKIP("root writes into read-only folders; the other rows cover root");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
+#endif
     if (kind == QLatin1String("file for folder")) {
         QFile blocker(m_folder->filePath(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -323,7 +336,7 @@ void TestCommandLine::setPasswordWithoutWriteRights()
     QVERIFY2(run.Errors().startsWith(QLatin1String("tavessa: ")), qPrintable(run.Errors()));
     QVERIFY(run.Errors().contains(QStringLiteral("Es wurde nichts geändert.")));
     QCOMPARE(run.Output(), QString());
-    QVERIFY(ReadAccessFile(path, ::geteuid()).State != AccessFileState::Valid);
+    QVERIFY(ReadAccessFile(path, OwnAccessOwner()).State != AccessFileState::Valid);
 }
 
 void TestCommandLine::setPasswordInOwnNamespace()

@@ -1,4 +1,5 @@
 // The access lock, the settings dialog and the About box, driven through the main window's menu.
+#include "OwnAccessOwner.h"
 #include "ProgramInfo.h"
 #include "TestSettings.h"
 #include "WindowFixture.h"
@@ -19,8 +20,6 @@
 #include <QWindow>
 
 #include <memory>
-
-#include <unistd.h>
 
 namespace {
 
@@ -100,7 +99,8 @@ void TestDialogs::init()
     m_windows = ShownWindows();
     m_window = m_windows->MainForm.get();
     // The built-in password applies, whatever password file this machine has.
-    m_windows->PasswordDlg->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), ::geteuid());
+    m_windows->PasswordDlg->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")),
+                                          OwnAccessOwner());
     m_settingsOpened = false;
     m_shown = {};
 }

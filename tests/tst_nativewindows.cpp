@@ -2,6 +2,7 @@
 // natively on Wayland (and X11) from scripts/ci/wayland.sh. Each dialog is answered only once it really has
 // the focus, so that the compositor's round trips (activation, configure) happen as they do for a learner.
 
+#include "OwnAccessOwner.h"
 #include "TestSettings.h"
 #include "TopLevel.h"
 #include "WindowFixture.h"
@@ -15,8 +16,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
-
-#include <unistd.h>
 
 namespace {
 
@@ -104,7 +103,7 @@ void TestNativeWindows::initTestCase()
     // The built-in (test) password applies, whatever password file this machine has.
     auto* password = static_cast<TPasswordDlg*>(TopLevel(QStringLiteral("PasswordDlg")));
     QVERIFY(password);
-    password->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), ::geteuid());
+    password->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), OwnAccessOwner());
 }
 
 void TestNativeWindows::cleanupTestCase()

@@ -4,6 +4,7 @@
 // clock-drawn second seed, so a failing run can be repeated with the seed it printed.
 
 #include "ABOUT.h"
+#include "OwnAccessOwner.h"
 #include "ProgEinst.h"
 #include "SDIMAIN.h"
 #include "Startup.h"
@@ -35,8 +36,6 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-
-#include <unistd.h>
 
 namespace {
 
@@ -137,7 +136,8 @@ public:
         // The trainer's own draws follow the seed too, so a seed repeats the whole run.
         m_windows->State->Random.seed(seed);
         // The built-in password applies, whatever password file this machine has.
-        m_windows->PasswordDlg->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")), ::geteuid());
+        m_windows->PasswordDlg->SetAccessFile(m_noAccessFile.filePath(QStringLiteral("access")),
+                                              OwnAccessOwner());
         m_main = m_windows->MainForm.get();
         m_main->show();
         if (!QTest::qWaitForWindowExposed(m_main))
