@@ -68,8 +68,9 @@ expect 0 "Einstellungen" wine tavessa.com --help
 expect 2 "Unbekannte Option" wine tavessa.com --unbekannt
 expect 0 "tavessa $version" wine tavessa.exe --version
 # What schools get has no built-in password: until an administrator sets one, even that of a build from source is
-# refused. The password comes through a pipe, so this also checks standard input through the companion.
-expect 1 "noch kein Passwort" bash -c "printf \"pilzen\\n\" | wine tavessa.com --check-password --password-stdin"
+# refused. (Under Wine the settings are locked anyway: C:\ belongs to the Unix user, not to the administrators.)
+# The password comes through a pipe, so this also checks standard input through the companion.
+expect 1 "Die Einstellungen sind gesperrt" bash -c "printf \"pilzen\\n\" | wine tavessa.com --check-password --password-stdin"
 
 wine tavessa.exe -platform windows >wine.log 2>&1 &
 window=
