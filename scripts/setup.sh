@@ -16,11 +16,13 @@ case "$action" in run|test|build|package|windows) ;; *) usage ;; esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The Windows build has a build root and packages of its own, apart from this machine's.
 # It builds the libraries once (an hour or more the first time), then the program and its installer
-# build-windows/tavessa-setup.exe, and checks both under Wine.
+# build-windows/tavessa-setup.exe, and checks both under Wine: the test suites built for Windows, the smoke test
+# of the program and a silent install, upgrade and uninstall.
 if [ "$action" = windows ]; then
     bash "$here/scripts/windows/build-deps.sh"
     bash "$here/scripts/windows/build-tavessa.sh" "$@"
     bash "$here/scripts/windows/build-installer.sh"
+    bash "$here/scripts/windows/test-tavessa.sh"
     bash "$here/scripts/windows/run-tavessa.sh"
     exec bash "$here/scripts/windows/test-installer.sh"
 fi
