@@ -18,8 +18,34 @@ add_custom_command(OUTPUT ${_windows_dir}/tavessa.ico
                    COMMAND ${TAVESSA_IMAGEMAGICK} ${_icon_pngs} ${_windows_dir}/tavessa.ico
                    DEPENDS ${_icon_pngs}
                    COMMENT "Making the program icon tavessa.ico")
-file(WRITE ${_windows_dir}/tavessa.rc.in "IDI_ICON1 ICON \"tavessa.ico\"\n")
-configure_file(${_windows_dir}/tavessa.rc.in ${_windows_dir}/tavessa.rc COPYONLY)
+# With the icon, the version that Explorer shows under Properties > Details and that deployment tools read.
+file(CONFIGURE OUTPUT ${_windows_dir}/tavessa.rc @ONLY CONTENT [[
+#pragma code_page(65001)
+IDI_ICON1 ICON "tavessa.ico"
+1 VERSIONINFO
+FILEVERSION @PROJECT_VERSION_MAJOR@,@PROJECT_VERSION_MINOR@,@PROJECT_VERSION_PATCH@,0
+PRODUCTVERSION @PROJECT_VERSION_MAJOR@,@PROJECT_VERSION_MINOR@,@PROJECT_VERSION_PATCH@,0
+FILEOS 0x40004
+FILETYPE 0x1
+BEGIN
+  BLOCK "StringFileInfo"
+  BEGIN
+    BLOCK "040704B0"
+    BEGIN
+      VALUE "CompanyName", "Tavessa-Team"
+      VALUE "FileDescription", "Tavessa – Übungsprogramm für Oxidationszahlen"
+      VALUE "FileVersion", "@PROJECT_VERSION@"
+      VALUE "LegalCopyright", "© 2026 Tavessa-Team, GPL-3.0-or-later"
+      VALUE "ProductName", "Tavessa"
+      VALUE "ProductVersion", "@PROJECT_VERSION@"
+    END
+  END
+  BLOCK "VarFileInfo"
+  BEGIN
+    VALUE "Translation", 0x407, 1200
+  END
+END
+]])
 set_source_files_properties(${_windows_dir}/tavessa.rc PROPERTIES OBJECT_DEPENDS ${_windows_dir}/tavessa.ico)
 enable_language(RC)
 target_sources(tavessa PRIVATE ${_windows_dir}/tavessa.rc)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The smoke test of the cross-built program (scripts/windows/build-tavessa.sh) under Wine, on a private Xvfb with
 # the windows platform plugin (Wine's offscreen platform hangs). Checks, each printed and each able to fail:
-# - tavessa.exe is a window program and tavessa.com a console program, and neither needs a DLL beyond Windows'
-#   own;
+# - tavessa.exe is a window program and tavessa.com a console program, both carry the project version in their
+#   details, and neither needs a DLL beyond Windows' own;
 # - through tavessa.com: --version, the German --help, an unknown option's exit code, and a password read from
 #   a pipe with --check-password, so the standard handles and exit codes pass through the companion;
 # - the main window opens; Alt+N shows a formula with no verdict, Alt+O then shows "falsch" in it (read back
@@ -35,6 +35,8 @@ for row in "tavessa.exe 2" "tavessa.com 3"; do
     imports=$(echo "$headers" | sed -n "s/^[[:space:]]*DLL Name: //p" | tr "[:upper:]" "[:lower:]" | sort -u)
     foreign=$(echo "$imports" | grep -v -x -E "$windows_dlls" || true)
     if [ -n "$foreign" ]; then fail "$1 needs DLLs that Windows lacks: $(echo $foreign)"; else pass "$1 imports only Windows DLLs: $(echo $imports)"; fi
+    product=$(x86_64-w64-mingw32-strings -el "$1" | grep -A1 -x ProductVersion | sed -n 2p)
+    if [ "$product" = "$version" ]; then pass "$1 says version $version in its details"; else fail "$1 says version ${product:-none} in its details, not $version"; fi
     subsystem=$(echo "$headers" | sed -n "s/^Subsystem[[:space:]]*0*\([0-9]*\).*/\1/p")
     if [ "$subsystem" = "$2" ]; then pass "$1 has subsystem $2"; else fail "$1 has subsystem ${subsystem:-none}, not $2"; fi
 done
