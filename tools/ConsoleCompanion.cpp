@@ -67,6 +67,11 @@ int wmain()
         Say(L"tavessa: Der eigene Programmpfad ist zu lang.\r\n");
         return 1;
     }
+    // Under any other name (a copy renamed to .exe) it would start itself, again and again.
+    if (lstrcmpiW(program + length - 4, L".com") != 0) {
+        Say(L"tavessa: Dieses Hilfsprogramm muss tavessa.com heißen und neben tavessa.exe liegen.\r\n");
+        return 1;
+    }
     lstrcpyW(program + length - 4, L".exe");
 
     const wchar_t* arguments = Arguments(GetCommandLineW());

@@ -69,6 +69,10 @@ expect 0 "tavessa $version" wine tavessa.com --version
 expect 0 "Einstellungen" wine tavessa.com --help
 expect 2 "Unbekannte Option" wine tavessa.com --unbekannt
 expect 0 "tavessa $version" wine tavessa.exe --version
+# A copy of the companion under another name would start itself over and over; it refuses instead.
+cp tavessa.com companion-copy.exe
+expect 1 "muss tavessa.com" timeout 60 wine companion-copy.exe --version
+rm -f companion-copy.exe
 # What schools get has no built-in password: until an administrator sets one, even that of a build from source is
 # refused. (Under Wine the settings are locked anyway: C:\ belongs to the Unix user, not to the administrators.)
 # The password comes through a pipe, so this also checks standard input through the companion.
