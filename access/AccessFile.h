@@ -35,14 +35,23 @@ struct TAccessFile
 
 TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner = 0);
 
+// What a writer did: nothing (Error says why), or the new record is in the file and `report` has run.
+struct TAccessWrite
+{
+    QString Error; // empty on success, else a German message saying what went wrong
+    // With an error: the old file had already been replaced when the writer found it wrong, so the old
+    // record is gone and Error says what the file is now.
+    bool Replaced = false;
+};
+
 // Replaces the file at `path` with `record` in one step (mode 0644), creating missing folders with mode 0755
 // and opening the file's folder to every user (0755) when it is closed to them, since every user's copy of
 // the program must read the file. Never follows a symbolic link and refuses a folder that someone else could
 // change. Writers take turns: each holds a lock on the folder from before it writes until `report` has run,
-// so that what a writer reports is what the file holds when it ends. On any failure the old file stays as it
-// was. Returns an empty text on success (after `report`), else a German message saying what went wrong.
-QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
-                        const std::function<void()>& report = {});
+// so that what a writer reports is what the file holds when it ends. On any failure before the replacement
+// the old file stays as it was.
+TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
+                             const std::function<void()>& report = {});
 
 // What the text read from a password file means, once the platform's reader has found the file trustworthy:
 // one record and at most a line break after it.

@@ -308,8 +308,8 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
     return InterpretAccessFileText(*text);
 }
 
-QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
-                        const std::function<void()>& report)
+TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
+                             const std::function<void()>& report)
 {
     const QString fileName = QFileInfo(path).fileName();
     TFolderWalk walk;
@@ -317,38 +317,39 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     if (walk.Missing)
         walk.Problem = QStringLiteral("Der Ordner %1 ist nicht mehr da.").arg(AbsoluteFolderOf(path));
     if (!walk.Problem.isEmpty())
-        return walk.Problem + QStringLiteral(" Nur root darf die Passwortdatei und die Ordner darüber ändern "
-                                             "können, ohne symbolische Verweise.");
+        return {walk.Problem +
+                QStringLiteral(" Nur root darf die Passwortdatei und die Ordner darüber ändern "
+                               "können, ohne symbolische Verweise.")};
     const TDescriptor folder(::openat(walk.Folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const auto failed = [&](int error) {
         return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2").arg(path, ErrorText(error));
     };
     if (!folder.IsOpen())
-        return failed(errno);
+        return {failed(errno)};
     // One writer at a time, until its report is out; the lock ends with the descriptor.
     while (::flock(folder.Get(), LOCK_EX) != 0) {
         if (errno != EINTR)
-            return failed(errno);
+            return {failed(errno)};
     }
     struct stat status = {};
     if (::fstat(folder.Get(), &status) != 0)
-        return failed(errno);
+        return {failed(errno)};
     // A folder that other users cannot read would lock them out for every password.
     if ((status.st_mode & 0755) != 0755 && ::fchmod(folder.Get(), (status.st_mode & 07777) | 0755) != 0)
-        return QStringLiteral("Der Ordner %1 kann nicht für alle lesbar gemacht werden: %2")
-            .arg(AbsoluteFolderOf(path), ErrorText(errno));
+        return {QStringLiteral("Der Ordner %1 kann nicht für alle lesbar gemacht werden: %2")
+                    .arg(AbsoluteFolderOf(path), ErrorText(errno))};
 
     const QByteArray name = Encoded(fileName);
     if (::fstatat(folder.Get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
         if (S_ISLNK(status.st_mode))
-            return QStringLiteral(
-                       "%1 ist ein symbolischer Verweis. Er wird nicht verfolgt; bitte den Verweis "
-                       "entfernen.")
-                .arg(path);
+            return {
+                QStringLiteral("%1 ist ein symbolischer Verweis. Er wird nicht verfolgt; bitte den Verweis "
+                               "entfernen.")
+                    .arg(path)};
         if (!S_ISREG(status.st_mode))
-            return QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(path);
+            return {QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(path)};
     } else if (errno != ENOENT) {
-        return QStringLiteral("%1 ist nicht erreichbar: %2").arg(path, ErrorText(errno));
+        return {QStringLiteral("%1 ist nicht erreichbar: %2").arg(path, ErrorText(errno))};
     }
     RemoveDebris(folder.Get(), fileName);
 
@@ -367,7 +368,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
         named = true;
     }
     if (!file.IsOpen())
-        return failed(errno);
+        return {failed(errno)};
     const auto fail = [&](int error) {
         if (file.IsOpen())
             file.Close();
@@ -377,21 +378,21 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     };
     // Readable by everyone, whatever the umask, since every user's copy of the program checks against it.
     if (::fchmod(file.Get(), 0644) != 0 || !WriteAll(file.Get(), record + '\n') || ::fsync(file.Get()) != 0)
-        return fail(errno);
+        return {fail(errno)};
     if (!named) {
         // Root links an unnamed file by its descriptor; /proc is the way for everyone else.
         if (::linkat(file.Get(), "", folder.Get(), temporary.constData(), AT_EMPTY_PATH) != 0) {
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.Get());
             if (::linkat(AT_FDCWD, self.constData(), folder.Get(), temporary.constData(),
                          AT_SYMLINK_FOLLOW) != 0)
-                return fail(errno);
+                return {fail(errno)};
         }
         named = true;
     }
     if (!file.Close())
-        return fail(errno);
+        return {fail(errno)};
     if (::renameat(folder.Get(), temporary.constData(), folder.Get(), name.constData()) != 0)
-        return fail(errno);
+        return {fail(errno)};
     // The rename is done and cannot be taken back; syncing the folder only makes it last through a power cut.
     ::fsync(folder.Get());
 
@@ -400,10 +401,13 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     const std::optional<QByteArray> content =
         written.IsOpen() ? ReadUpTo(written.Get(), MaxAccessFileBytes) : std::nullopt;
     if (content != record + '\n')
-        return QStringLiteral("Die Datei %1 enthält nach dem Schreiben nicht den neuen Eintrag.").arg(path);
+        return {QStringLiteral("Die Datei %1 ist ersetzt, enthält aber nicht den neuen Eintrag; der alte ist "
+                               "nicht mehr da.")
+                    .arg(path),
+                true};
     if (report)
         report();
-    return QString();
+    return {};
 }
 
 QString ConfiguredAccessFilePath()

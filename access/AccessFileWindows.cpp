@@ -445,8 +445,8 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
     return InterpretAccessFileText(text);
 }
 
-QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
-                        const std::function<void()>& report)
+TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
+                             const std::function<void()>& report)
 {
     const QString folderPath = AbsoluteFolderOf(path);
     const QString filePath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -456,7 +456,7 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     };
     const TWriterTurn turn;
     if (!turn.Held())
-        return failed(GetLastError());
+        return {failed(GetLastError())};
 
     const QString rule = QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
                                         "ihren Ordner ändern können, ohne Verweise.");
@@ -464,22 +464,22 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
     bool missingAbove = false;
     const QString pathProblem = PathProblem(folderPath, trustedOwner, &missingAbove);
     if (!pathProblem.isEmpty())
-        return pathProblem + rule;
+        return {pathProblem + rule};
 
     // The folder is made with its access list from the start, so there is no moment in which others could
     // write to it; one that is there already must have that kind of list.
     PSECURITY_DESCRIPTOR security = nullptr;
     if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(FolderSecurity, SDDL_REVISION_1, &security,
                                                               nullptr))
-        return failed(GetLastError());
+        return {failed(GetLastError())};
     SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), security, FALSE};
     const std::wstring wideFolder = Wide(folderPath);
     const bool created = CreateDirectoryW(wideFolder.c_str(), &attributes) != 0;
     const DWORD createError = GetLastError();
     LocalFree(security);
     if (!created && createError != ERROR_ALREADY_EXISTS)
-        return QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
-            .arg(folderPath, ErrorText(createError));
+        return {QStringLiteral("Der Ordner %1 kann nicht angelegt werden: %2")
+                    .arg(folderPath, ErrorText(createError))};
     TFolder folder;
     OpenFolder(folderPath, trustedOwner, &folder);
     if (folder.Missing)
@@ -491,17 +491,17 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
             folder.Handle.Reset(INVALID_HANDLE_VALUE);
             RemoveDirectoryW(wideFolder.c_str());
         }
-        return folder.Problem + rule;
+        return {folder.Problem + rule};
     }
 
     const std::wstring wideFile = Wide(filePath);
     const DWORD existing = GetFileAttributesW(wideFile.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES) {
         if ((existing & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-            return QStringLiteral("%1 ist ein Verweis. Er wird nicht verfolgt; bitte den Verweis entfernen.")
-                .arg(filePath);
+            return {QStringLiteral("%1 ist ein Verweis. Er wird nicht verfolgt; bitte den Verweis entfernen.")
+                        .arg(filePath)};
         if ((existing & FILE_ATTRIBUTE_DIRECTORY) != 0)
-            return QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(filePath);
+            return {QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(filePath)};
     }
 
     // The new record goes into a file of its own beside the old one, which takes the folder's access list;
@@ -519,26 +519,28 @@ QString WriteAccessFile(const QString& path, const QByteArray& record, TAccessOw
         const THandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.IsOpen())
-            return failed(GetLastError());
+            return {failed(GetLastError())};
         const QByteArray text = record + "\r\n";
         DWORD written = 0;
         if (!WriteFile(file.Get(), text.constData(), static_cast<DWORD>(text.size()), &written, nullptr) ||
             written != static_cast<DWORD>(text.size()) || !FlushFileBuffers(file.Get()))
-            return fail(GetLastError());
+            return {fail(GetLastError())};
     }
     if (!MoveFileExW(wideTemporary.c_str(), wideFile.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return fail(GetLastError());
+        return {fail(GetLastError())};
 
     // What the file holds now, read back by the same rule as every reader: the report must not claim what is
     // not so.
     const TAccessFile written = ReadAccessFile(path, trustedOwner);
     if (written.State != AccessFileState::Valid || written.Record != record)
-        return QStringLiteral("Die Datei %1 enthält nach dem Schreiben nicht den neuen Eintrag.")
-            .arg(filePath);
+        return {QStringLiteral("Die Datei %1 ist ersetzt, enthält aber nicht den neuen Eintrag; der alte ist "
+                               "nicht mehr da.")
+                    .arg(filePath),
+                true};
     if (report)
         report();
-    return QString();
+    return {};
 }
 
 QString ConfiguredAccessFilePath()

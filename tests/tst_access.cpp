@@ -554,10 +554,10 @@ void TestAccess::writeAccessFile()
 
 #ifndef _WIN32
     const mode_t previousUmask = ::umask(umask);
-    const QString written = WriteAccessFile(path, m_record, trustedOwner);
+    const QString written = WriteAccessFile(path, m_record, trustedOwner).Error;
     ::umask(previousUmask);
 #else
-    const QString written = WriteAccessFile(path, m_record, trustedOwner);
+    const QString written = WriteAccessFile(path, m_record, trustedOwner).Error;
 #endif
 
     if (error.isEmpty()) {
@@ -624,7 +624,7 @@ void TestAccess::writeFailsOnTheDisk()
         QSKIP("no right to mount a small file system here (needs root)");
     const QString path = folder + QStringLiteral("/access");
     const QByteArray oldLine = m_otherRecord + '\n';
-    QCOMPARE(WriteAccessFile(path, m_otherRecord, ::geteuid()), QString());
+    QCOMPARE(WriteAccessFile(path, m_otherRecord, ::geteuid()).Error, QString());
     if (kind == QLatin1String("full")) {
         // Fill the rest of the disk.
         QFile filler(folder + QStringLiteral("/filler"));
@@ -638,8 +638,10 @@ void TestAccess::writeFailsOnTheDisk()
     if (kind == QLatin1String("read-only"))
         QVERIFY(mount.MakeReadOnly());
 
-    const QString written = WriteAccessFile(path, m_record, ::geteuid());
+    const TAccessWrite write = WriteAccessFile(path, m_record, ::geteuid());
+    const QString written = write.Error;
     QVERIFY2(written.contains(error), qPrintable(written));
+    QVERIFY(!write.Replaced);
     QVERIFY(written.contains(path));
     QCOMPARE(ReadAll(path), oldLine);
     QCOMPARE(ReadAccessFile(path, ::geteuid()).State, AccessFileState::Valid);

@@ -600,7 +600,7 @@ void TestAccessAcl::writerMakesAClosedFolder()
     QVERIFY(QDir().mkpath(tree.Above));
     QVERIFY(SetSecurity(tree.Above, tree.GoodList(tree.Above)).isEmpty());
 
-    QCOMPARE(WriteAccessFile(tree.File, m_record, TrustRunningAccount), QString());
+    QCOMPARE(WriteAccessFile(tree.File, m_record, TrustRunningAccount).Error, QString());
     QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
     QCOMPARE(CheckAccessPassword(Password, tree.File, QByteArray(), TrustRunningAccount).Verdict,
              AccessVerdict::Granted);
@@ -662,7 +662,9 @@ void TestAccessAcl::writerKeepsTheOldRecord()
             QSKIP(qPrintable(QStringLiteral("this file system does not keep it: %1").arg(lost)));
     }
 
-    const QString written = WriteAccessFile(tree.File, *newRecord, TrustRunningAccount);
+    const TAccessWrite write = WriteAccessFile(tree.File, *newRecord, TrustRunningAccount);
+    const QString written = write.Error;
+    QVERIFY(!write.Replaced);
     if (held != INVALID_HANDLE_VALUE)
         CloseHandle(held);
     SetFileAttributesW(Wide(tree.File).c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -152,7 +152,7 @@ void TestAccessProcesses::ownUserNamespaceUnlocksNothing()
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                   QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                   QFile::ExeOther));
-        QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
+        QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()).Error, QString());
     }
     QStringList command;
     if (inNamespace)
@@ -180,7 +180,7 @@ void TestAccessProcesses::withoutProcNothingIsWritten()
     // In a chroot the root folder is no mount point, and a private mount namespace cannot be made.
     if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
         QSKIP("no mount namespace of its own here (unshare -m fails)");
-    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
+    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()).Error, QString());
     const TProbeRun run =
         RunProbe(m_path,
                  {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
@@ -198,7 +198,7 @@ void TestAccessProcesses::writerWaitsForTheLock()
     if (::geteuid() != 0)
         QSKIP("only root sets the password");
     const QString folder = QFileInfo(m_path).path();
-    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
+    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()).Error, QString());
     const int held = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(held >= 0);
     QCOMPARE(::flock(held, LOCK_EX), 0);
@@ -260,7 +260,7 @@ void TestAccessProcesses::nulOnStandardInputIsRefused()
     // The C library's line reading stops at a NUL byte: "Kupfer-Kobalt" would have become the password.
     if (::geteuid() != 0)
         QSKIP("only root sets the password");
-    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
+    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()).Error, QString());
     const TProbeRun run = RunProbe(
         m_path,
         {QStringLiteral(ACCESS_PROBE), QStringLiteral("--set-password"), QStringLiteral("--password-stdin")},
