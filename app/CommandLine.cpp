@@ -66,6 +66,18 @@ std::optional<QByteArray> ReadLine(QIODevice* input)
     return line;
 }
 
+// One line from the input: read at the console where it needs reading there, else from the input device.
+// A line from a file or a pipe may begin with the byte order mark that Windows editors and PowerShell put
+// before UTF-8 text; it is no part of what was written.
+std::optional<QByteArray> ReadInputLine(const TCommandLineContext& context, bool fromStandardInput)
+{
+    std::optional<QByteArray> line =
+        context.ReadConsoleLine ? context.ReadConsoleLine() : ReadLine(context.Input);
+    if (line && fromStandardInput && line->startsWith("\xef\xbb\xbf"))
+        line->remove(0, 3);
+    return line;
+}
+
 int Fail(const TCommandLineContext& context, const QString& message)
 {
     Write(context.Errors, QStringLiteral("tavessa: %1 Es wurde nichts geändert.\n").arg(message));
@@ -102,7 +114,7 @@ std::optional<TNewPassword> AskTwice(const TCommandLineContext& context, QString
 {
     const THiddenInput hidden(context);
     Write(context.Errors, QStringLiteral("Neues Passwort: "));
-    const std::optional<QByteArray> first = ReadLine(context.Input);
+    const std::optional<QByteArray> first = ReadInputLine(context, false);
     if (!first) {
         *mismatch = QStringLiteral("Die Eingabe endete vor dem Passwort.");
         return std::nullopt;
@@ -111,55 +123,139 @@ std::optional<TNewPassword> AskTwice(const TCommandLineContext& context, QString
     if (password.Rule != PasswordRule::Accepted)
         return password;
     Write(context.Errors, QStringLiteral("\nNeues Passwort wiederholen: "));
-    if (ReadLine(context.Input) != first) {
+    if (ReadInputLine(context, false) != first) {
         *mismatch = QStringLiteral("Die beiden Eingaben stimmen nicht überein.");
         return std::nullopt;
     }
     return password;
 }
 
-int SetPassword(const TCommandLineContext& context, bool fromStandardInput)
+// The new password, asked twice at the terminal or read as one line from the standard input; on failure the
+// reason, and nothing when it was refused.
+std::optional<TNewPassword> ReadNewPassword(const TCommandLineContext& context, bool fromStandardInput,
+                                            QString* problem)
 {
-    if (!context.IsAdministrator)
-        return Fail(context,
-                    QStringLiteral("Das Passwort kann nur mit Administratorrechten gesetzt werden, zum "
-                                   "Beispiel mit %1.")
-                        .arg(SetPasswordCommand()));
-    // There even root may be an ordinary user, and what it writes may land in a private copy of the folder.
-    if (!context.NamespaceProblem.isEmpty())
-        return Fail(context, context.NamespaceProblem);
-    std::optional<TNewPassword> password;
-    QString problem;
-    if (fromStandardInput) {
-        const std::optional<QByteArray> line = ReadLine(context.Input);
-        password = CheckNewPassword(line.value_or(QByteArray()));
-    } else {
-        password = AskTwice(context, &problem);
+    if (!fromStandardInput) {
+        std::optional<TNewPassword> password = AskTwice(context, problem);
+        if (password && password->Rule != PasswordRule::Accepted)
+            *problem = DescribePasswordRule(password->Rule);
+        return password && password->Rule == PasswordRule::Accepted ? password : std::nullopt;
     }
-    if (!password)
-        return Fail(context, problem);
-    if (password->Rule != PasswordRule::Accepted)
-        return Fail(context, DescribePasswordRule(password->Rule));
-    const std::optional<QByteArray> record = HashPassword(password->Password);
-    if (!record)
-        return Fail(context, QStringLiteral("Für den Hash fehlt der Arbeitsspeicher."));
-    // Reported while the writer still holds its lock, so that no other writer's password is in the file by
-    // then.
+    const std::optional<QByteArray> line = ReadInputLine(context, true);
+    const TNewPassword password = CheckNewPassword(line.value_or(QByteArray()));
+    if (password.Rule != PasswordRule::Accepted) {
+        *problem = DescribePasswordRule(password.Rule);
+        return std::nullopt;
+    }
+    // "echo Passwort | tavessa …" in the Windows command prompt passes the blank before the "|" along. A
+    // password that begins or ends with a blank is hard to type the same way again, so it is refused.
+    if (password.Password.front().isSpace() || password.Password.back().isSpace()) {
+        *problem = QStringLiteral(
+            "Das Passwort beginnt oder endet mit einem Leerzeichen, das beim Eintippen leicht fehlt (ein "
+            "„echo Passwort |“ in der Eingabeaufforderung hängt eines an). Bitte ohne Leerzeichen am Anfang "
+            "und am Ende angeben.");
+        return std::nullopt;
+    }
+    return password;
+}
+
+// Puts `record` into the school's password file and says so with `saved`. Reported while the writer still
+// holds its lock, so that no other writer's record is in the file by then.
+int WriteRecord(const TCommandLineContext& context, const QByteArray& record, const QString& saved)
+{
     bool reported = false;
-    const QString error = WriteAccessFile(context.AccessFilePath, *record, context.TrustedOwner, [&] {
-        reported =
-            Write(context.Output,
-                  QStringLiteral("Das neue Passwort ist in %1 gespeichert.\n").arg(context.AccessFilePath));
+    const TAccessWrite write = WriteAccessFile(context.AccessFilePath, record, context.TrustedOwner, [&] {
+        reported = Write(context.Output, saved.arg(context.AccessFilePath));
     });
-    if (!error.isEmpty())
-        return Fail(context, error);
+    if (write.Replaced) {
+        // The old record is gone: saying "nothing changed" would send the administrator away from a machine
+        // whose settings are now locked.
+        Write(context.Errors,
+              QStringLiteral("tavessa: %1 Die Einstellungen bleiben gesperrt, bis das Passwort neu gesetzt "
+                             "ist.\n")
+                  .arg(write.Error));
+        return 1;
+    }
+    if (!write.Error.isEmpty())
+        return Fail(context, write.Error);
     if (!reported) {
         Write(context.Errors,
-              QStringLiteral("tavessa: Das neue Passwort ist gespeichert, aber die Meldung darüber "
-                             "kann nicht ausgegeben werden.\n"));
+              QStringLiteral("tavessa: Der neue Passworteintrag ist gespeichert, aber die Meldung "
+                             "darüber kann nicht ausgegeben werden.\n"));
         return 1;
     }
     return 0;
+}
+
+// Why the school's password file may not be written by this process; empty when it may.
+QString WriteProblem(const TCommandLineContext& context)
+{
+    if (!context.IsAdministrator)
+        return QStringLiteral("Das Passwort kann nur mit Administratorrechten gesetzt werden, zum "
+                              "Beispiel mit %1.")
+            .arg(SetPasswordCommand());
+    // There even root may be an ordinary user, and what it writes may land in a private copy of the folder.
+    return context.NamespaceProblem;
+}
+
+int SetPassword(const TCommandLineContext& context, bool fromStandardInput)
+{
+    const QString problem = WriteProblem(context);
+    if (!problem.isEmpty())
+        return Fail(context, problem);
+    QString refused;
+    const std::optional<TNewPassword> password = ReadNewPassword(context, fromStandardInput, &refused);
+    if (!password)
+        return Fail(context, refused);
+    const std::optional<QByteArray> record = HashPassword(password->Password);
+    if (!record)
+        return Fail(context, QStringLiteral("Für den Hash fehlt der Arbeitsspeicher."));
+    return WriteRecord(context, *record, QStringLiteral("Das neue Passwort ist in %1 gespeichert.\n"));
+}
+
+// Prints the record for a new password, for --set-password-record on other machines; writes nothing.
+int HashNewPassword(const TCommandLineContext& context, bool fromStandardInput)
+{
+    QString refused;
+    const std::optional<TNewPassword> password = ReadNewPassword(context, fromStandardInput, &refused);
+    if (!password) {
+        Write(context.Errors, QStringLiteral("tavessa: %1\n").arg(refused));
+        return 1;
+    }
+    const std::optional<QByteArray> record = HashPassword(password->Password);
+    if (!record) {
+        Write(context.Errors, QStringLiteral("tavessa: Für den Hash fehlt der Arbeitsspeicher.\n"));
+        return 1;
+    }
+    return Print(context, QString::fromLatin1(*record + '\n'));
+}
+
+// Installs a record made by --hash-password, read as one line from the standard input, after the same
+// checks as every reader makes; the password itself never travels.
+int SetPasswordRecord(const TCommandLineContext& context)
+{
+    const QString problem = WriteProblem(context);
+    if (!problem.isEmpty())
+        return Fail(context, problem);
+    const std::optional<QByteArray> line = ReadInputLine(context, true);
+    if (!line || line->trimmed().isEmpty())
+        return Fail(context, QStringLiteral("Die Eingabe endete vor dem Passworteintrag."));
+    switch (ExamineRecord(*line)) {
+    case RecordShape::Accepted:
+        break;
+    case RecordShape::OldFormat:
+        return Fail(context,
+                    QStringLiteral("Der Eintrag hat das veraltete Format einer früheren Version; bitte mit "
+                                   "tavessa --hash-password einen neuen erzeugen."));
+    case RecordShape::OutOfBounds:
+        return Fail(context, QStringLiteral("Der Eintrag verlangt eine zu schwache oder eine zu aufwendige "
+                                            "Prüfung; bitte mit tavessa --hash-password einen neuen "
+                                            "erzeugen."));
+    case RecordShape::Malformed:
+        return Fail(context, QStringLiteral("Die Eingabe ist kein gültiger Passworteintrag, wie ihn tavessa "
+                                            "--hash-password ausgibt."));
+    }
+    return WriteRecord(context, *line, QStringLiteral("Der Passworteintrag ist in %1 gespeichert.\n"));
 }
 
 // Says whether a password opens the settings on this machine, as the password dialog would decide.
@@ -172,7 +268,7 @@ int CheckPassword(const TCommandLineContext& context, bool fromStandardInput)
             hidden.emplace(context);
             Write(context.Errors, QStringLiteral("Passwort: "));
         }
-        typed = ReadLine(context.Input);
+        typed = ReadInputLine(context, fromStandardInput);
     }
     if (!typed) {
         Write(context.Errors, QStringLiteral("tavessa: Die Eingabe endete vor dem Passwort.\n"));
@@ -231,16 +327,27 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
         QStringLiteral("Legt das Passwort für die Einstellungen fest (nur mit Administratorrechten). Es wird "
                        "zweimal ohne Anzeige abgefragt und als Hash in %1 gespeichert.")
             .arg(context.AccessFilePath));
+    const QCommandLineOption hashPassword(
+        QStringLiteral("hash-password"),
+        QStringLiteral("Fragt ein neues Passwort zweimal ohne Anzeige ab und gibt nur seinen Passworteintrag "
+                       "(den Hash) aus, für --set-password-record auf anderen Rechnern. Ändert nichts."));
+    const QCommandLineOption setPasswordRecord(
+        QStringLiteral("set-password-record"),
+        QStringLiteral("Liest einen Passworteintrag von --hash-password als eine Zeile von der "
+                       "Standardeingabe, prüft ihn und speichert ihn in %1 (nur mit Administratorrechten), "
+                       "für Verteilungswerkzeuge.")
+            .arg(context.AccessFilePath));
     const QCommandLineOption passwordStdin(
         QStringLiteral("password-stdin"),
-        QStringLiteral("Mit --set-password oder --check-password: liest das Passwort als eine Zeile von der "
-                       "Standardeingabe, für Installationsskripte."));
+        QStringLiteral(
+            "Mit --set-password, --check-password oder --hash-password: liest das Passwort als eine "
+            "Zeile (UTF-8) von der Standardeingabe, für Installationsskripte."));
     const QCommandLineOption checkPassword(
         QStringLiteral("check-password"),
         QStringLiteral(
             "Fragt ein Passwort ohne Anzeige ab und sagt, ob es auf diesem Rechner die Einstellungen "
             "öffnet (Rückgabewert 0) oder nicht (1), und warum nicht."));
-    parser.addOptions({setPassword, checkPassword, passwordStdin});
+    parser.addOptions({setPassword, checkPassword, hashPassword, setPasswordRecord, passwordStdin});
     for (const char* name : ToolkitOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("Wert"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -268,16 +375,30 @@ std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLi
     }
     if (parser.isSet(version))
         return Print(context, QStringLiteral("tavessa %1\n").arg(ProgramVersion()));
-    if (parser.isSet(setPassword) && parser.isSet(checkPassword))
-        return WrongUse(context, QStringLiteral("--set-password und --check-password gehen nur einzeln."));
-    if (parser.isSet(passwordStdin) && !parser.isSet(setPassword) && !parser.isSet(checkPassword))
-        return WrongUse(context, QStringLiteral("--password-stdin gilt nur zusammen mit --set-password oder "
-                                                "--check-password."));
+    const int commands = int(parser.isSet(setPassword)) + int(parser.isSet(checkPassword)) +
+                         int(parser.isSet(hashPassword)) + int(parser.isSet(setPasswordRecord));
+    if (commands > 1)
+        return WrongUse(context, QStringLiteral("--set-password, --check-password, --hash-password und "
+                                                "--set-password-record gehen nur einzeln."));
+    const bool asksForPassword =
+        parser.isSet(setPassword) || parser.isSet(checkPassword) || parser.isSet(hashPassword);
+    if (parser.isSet(passwordStdin) && !asksForPassword)
+        return WrongUse(context, QStringLiteral("--password-stdin gilt nur zusammen mit --set-password, "
+                                                "--check-password oder --hash-password."));
+    if (commands == 0)
+        return std::nullopt;
+    // Each of them reads its input; where that would share a console with another reader, none reads.
+    if (!context.InputProblem.isEmpty()) {
+        Write(context.Errors, QStringLiteral("tavessa: %1\n").arg(context.InputProblem));
+        return 1;
+    }
     if (parser.isSet(setPassword))
         return SetPassword(context, parser.isSet(passwordStdin));
     if (parser.isSet(checkPassword))
         return CheckPassword(context, parser.isSet(passwordStdin));
-    return std::nullopt;
+    if (parser.isSet(hashPassword))
+        return HashNewPassword(context, parser.isSet(passwordStdin));
+    return SetPasswordRecord(context);
 }
 
 std::optional<int> HandleCommandLine(int argc, char* argv[], const QString& accessFilePath,
@@ -303,8 +424,11 @@ std::optional<int> HandleCommandLine(int argc, char* argv[], const QString& acce
         context.Errors = &errors;
         context.BuiltInRecord = BuiltInPasswordRecord();
         context.NamespaceProblem = UserNamespaceProblem();
-        if (InputIsTerminal())
+        if (InputIsTerminal()) {
             context.SetEcho = SetTerminalEcho;
+            context.ReadConsoleLine = ConsoleLineReader();
+        }
+        context.InputProblem = ConsoleInputProblem();
         exitCode = RunCommandLine(QCoreApplication::arguments(), context);
     }
     return exitCode;

@@ -26,12 +26,17 @@ struct TCommandLineContext
     QString NamespaceProblem;
     // Switches the echo of typed characters on the terminal; does nothing when the input is no terminal.
     std::function<void(bool)> SetEcho = [](bool) {};
+    // Reads one line from a console that does not hand out UTF-8 bytes; empty: lines are read from Input.
+    std::function<std::optional<QByteArray>()> ReadConsoleLine;
+    // Why nothing may be read from the input here (it is a console that another program reads as well);
+    // empty when it may.
+    QString InputProblem;
 };
 
-// Handles the options that need no window: --help, --version, --set-password and --check-password (each of
-// the two with --password-stdin). Returns the exit code when the program ends here: after one of these, and
-// with 2 for anything it does not know, the toolkit's own options (-platform, -style, …) excepted. Returns
-// nothing when the window is to open.
+// Handles the options that need no window: --help, --version, --set-password, --check-password and
+// --hash-password (each with --password-stdin), and --set-password-record. Returns the exit code when the
+// program ends here: after one of these, and with 2 for anything it does not know, the toolkit's own options
+// (-platform, -style, …) excepted. Returns nothing when the window is to open.
 std::optional<int> RunCommandLine(const QStringList& arguments, const TCommandLineContext& context);
 
 // RunCommandLine for this process: its arguments, standard input and output, its user, the password file at

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
 class QFile;
 
 // The console that a command-line run of the program talks to: its standard streams, its user's rights and
@@ -20,3 +26,13 @@ bool InputIsTerminal();
 // ends the program shows it again first, and one that stops the program (Ctrl-Z, reading in the background)
 // shows it while the program is stopped and hides it again when the program goes on.
 void SetTerminalEcho(bool on);
+
+// Why the program must not read from its console here, as a German sentence; empty when it may. On Windows a
+// window program started straight from a command prompt shares the console with the prompt, which goes on
+// reading it: a typed password would land in the prompt's history.
+QString ConsoleInputProblem();
+
+// How a line typed at the console is read where the standard input's bytes would not do (the Windows console
+// hands out UTF-16): one line without its line break, as UTF-8, nothing at the end of the input. Empty where
+// the standard input is read as it is.
+std::function<std::optional<QByteArray>()> ConsoleLineReader();

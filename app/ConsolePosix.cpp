@@ -112,3 +112,13 @@ bool InputIsTerminal()
 {
     return ::isatty(STDIN_FILENO) != 0;
 }
+
+QString ConsoleInputProblem()
+{
+    return QString();
+}
+
+std::function<std::optional<QByteArray>()> ConsoleLineReader()
+{
+    return {};
+}

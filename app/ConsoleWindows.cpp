@@ -128,3 +128,13 @@ void SetTerminalEcho(bool on)
     InterlockedExchange(&g_typingHidden, 1);
     SetConsoleMode(g_input, g_inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
 }
+
+QString ConsoleInputProblem()
+{
+    return QString();
+}
+
+std::function<std::optional<QByteArray>()> ConsoleLineReader()
+{
+    return {};
+}

@@ -1,4 +1,5 @@
-// The options that need no window: --help, --version, --set-password [--password-stdin].
+// The options that need no window: --help, --version, --set-password, --check-password, --hash-password
+// [--password-stdin] and --set-password-record.
 #include "OpenTemporaryDir.h"
 #include "OwnAccessOwner.h"
 #include "ProgramInfo.h"
@@ -82,6 +83,12 @@ private slots:
     void setPasswordInOwnNamespace();
     void checkPassword_data();
     void checkPassword();
+    void hashPassword_data();
+    void hashPassword();
+    void setPasswordRecord_data();
+    void setPasswordRecord();
+    void sharedConsoleIsNotRead_data();
+    void sharedConsoleIsNotRead();
     void toolkitArguments_data();
     void toolkitArguments();
 
@@ -181,6 +188,11 @@ void TestCommandLine::wrongUse_data()
     QTest::newRow("value for ours") << QStringList{"--set-password=foo"} << "'--set-password'";
     QTest::newRow("toolkit's option without its value") << QStringList{"-platform"} << "'-platform'";
     QTest::newRow("stdin alone") << QStringList{"--password-stdin"} << "nur zusammen mit --set-password";
+    QTest::newRow("stdin with the record")
+        << QStringList{"--set-password-record", "--password-stdin"} << "nur zusammen mit --set-password";
+    QTest::newRow("hash and set") << QStringList{"--hash-password", "--set-password"} << "nur einzeln";
+    QTest::newRow("record and check")
+        << QStringList{"--set-password-record", "--check-password"} << "nur einzeln";
 }
 
 void TestCommandLine::wrongUse()
@@ -211,8 +223,16 @@ void TestCommandLine::setPassword_data()
         << true << true << QByteArray("Wasserstoff\r\n") << "Wasserstoff" << QString();
     QTest::newRow("stdin, only the first line")
         << true << true << QByteArray("Einsundzwanzig\nzwei\n") << "Einsundzwanzig" << QString();
-    QTest::newRow("stdin, blanks kept")
-        << true << true << QByteArray(" mit Blanks \n") << " mit Blanks " << QString();
+    QTest::newRow("stdin, blanks inside kept")
+        << true << true << QByteArray("mit zwei Blanks\n") << "mit zwei Blanks" << QString();
+    QTest::newRow("stdin, byte order mark")
+        << true << true << QByteArray("\xef\xbb\xbfM\xc3\xbcller-Schule\r\n") << "Müller-Schule" << QString();
+    QTest::newRow("stdin, blank at the end, as from cmd's echo")
+        << true << true << QByteArray("Geheimnis \r\n") << QString() << "mit einem Leerzeichen";
+    QTest::newRow("stdin, blank at the start")
+        << true << true << QByteArray(" Geheimnis\n") << QString() << "mit einem Leerzeichen";
+    QTest::newRow("stdin, no-break space at the end")
+        << true << true << QByteArray("Geheimnis\xc2\xa0\n") << QString() << "mit einem Leerzeichen";
     QTest::newRow("stdin, longest the dialog takes") << true << true << QByteArray(256, 'x') + '\n'
                                                      << QString(256, QLatin1Char('x')) << QString();
     QTest::newRow("asked twice") << true << false << QByteArray("Kupferkies\nKupferkies\n") << "Kupferkies"
@@ -402,6 +422,146 @@ void TestCommandLine::checkPassword()
              qPrintable(run.Output() + run.Errors()));
     QCOMPARE(run.EchoChanges, fromStdin ? QList<bool>() : (QList<bool>{false, true}));
     QVERIFY(!run.Output().contains(QLatin1String("Eingebaut1")));
+}
+
+void TestCommandLine::hashPassword_data()
+{
+    QTest::addColumn<bool>("fromStdin");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password"); // empty: refused
+    QTest::addColumn<QString>("error");
+    QTest::newRow("asked twice") << false << QByteArray("Kupferkies\nKupferkies\n") << "Kupferkies"
+                                 << QString();
+    QTest::newRow("asked twice, umlauts")
+        << false << QByteArray("Müller-Schule\nMüller-Schule\n") << "Müller-Schule" << QString();
+    QTest::newRow("asked twice, different")
+        << false << QByteArray("Kupferkies\nKupferkiez\n") << QString() << "stimmen nicht überein";
+    QTest::newRow("stdin") << true << QByteArray("Geheim;2024\n") << "Geheim;2024" << QString();
+    QTest::newRow("stdin, too short") << true << QByteArray("kurz\n") << QString() << "zu kurz";
+    QTest::newRow("stdin, blank at the end")
+        << true << QByteArray("Geheimnis \n") << QString() << "mit einem Leerzeichen";
+}
+
+void TestCommandLine::hashPassword()
+{
+    // Anyone may make a record; it is printed, never written, and only the record is on standard output.
+    QFETCH(bool, fromStdin);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    QFETCH(QString, error);
+    TRun run(m_path, false, input);
+    QStringList options{QStringLiteral("--hash-password")};
+    if (fromStdin)
+        options << QStringLiteral("--password-stdin");
+    const std::optional<int> exitCode = run.Run(options);
+    QVERIFY(!QFile::exists(m_path));
+    if (password.isEmpty()) {
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(run.Errors().contains(error), qPrintable(run.Errors()));
+        QCOMPARE(run.Output(), QString());
+        return;
+    }
+    QCOMPARE(exitCode, 0);
+    QVERIFY(run.Output().endsWith(QLatin1Char('\n')));
+    const QByteArray record = run.Output().chopped(1).toLatin1();
+    QCOMPARE(record.count('\n'), 0);
+    QCOMPARE(ExamineRecord(record), RecordShape::Accepted);
+    QVERIFY(PasswordMatches(password, record));
+    QVERIFY(!run.Errors().contains(password));
+    QCOMPARE(run.EchoChanges, fromStdin ? QList<bool>() : (QList<bool>{false, true}));
+}
+
+void TestCommandLine::setPasswordRecord_data()
+{
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<QByteArray>("input"); // "@record" stands for a fresh record of "Eisensulfid"
+    QTest::addColumn<QString>("error");    // empty: the record is installed
+    QTest::newRow("record and line break") << true << QByteArray("@record\n") << QString();
+    QTest::newRow("record, Windows line break, byte order mark")
+        << true << QByteArray("\xef\xbb\xbf@record\r\n") << QString();
+    QTest::newRow("record, no line break") << true << QByteArray("@record") << QString();
+    QTest::newRow("not an administrator") << false << QByteArray("@record\n") << "Administratorrechten";
+    QTest::newRow("nothing") << true << QByteArray() << "Die Eingabe endete";
+    QTest::newRow("an empty line") << true << QByteArray("\n") << "Die Eingabe endete";
+    QTest::newRow("the password instead of its record")
+        << true << QByteArray("Eisensulfid\n") << "kein gültiger Passworteintrag";
+    QTest::newRow("record with a blank before it")
+        << true << QByteArray(" @record\n") << "kein gültiger Passworteintrag";
+    QTest::newRow("record cut short") << true << QByteArray("@short\n") << "kein gültiger Passworteintrag";
+    QTest::newRow("Argon2i, not Argon2id")
+        << true
+        << QByteArray("$argon2i$v=19$m=65536,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                      "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g\n")
+        << "kein gültiger Passworteintrag";
+    QTest::newRow("too little memory") << true
+                                       << QByteArray("$argon2id$v=19$m=8192,t=2,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                                                     "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g\n")
+                                       << "zu schwache oder eine zu aufwendige";
+    QTest::newRow("too much work") << true
+                                   << QByteArray("$argon2id$v=19$m=131072,t=8,p=1$c29tZXNhbHRzb21lc2FsdA$"
+                                                 "aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g\n")
+                                   << "zu schwache oder eine zu aufwendige";
+    QTest::newRow("earlier version's format")
+        << true << QByteArray("pbkdf2-sha256$600000$c2FsdA$aGFzaA\n") << "veraltete Format";
+}
+
+void TestCommandLine::setPasswordRecord()
+{
+    // A room gets one password without the password travelling: the record made once is installed on each
+    // machine, checked exactly as the reader will check it, and written the same safe way.
+    QFETCH(bool, administrator);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, error);
+    const std::optional<QByteArray> record = HashPassword(QStringLiteral("Eisensulfid"));
+    QVERIFY(record);
+    input.replace("@record", *record);
+    input.replace("@short", record->chopped(1));
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
+    QFile old(m_path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write(m_oldLine);
+    old.close();
+
+    TRun run(m_path, administrator, input);
+    const std::optional<int> exitCode = run.Run({QStringLiteral("--set-password-record")});
+    const TAccessFile file = ReadAccessFile(m_path, OwnAccessOwner());
+    QCOMPARE(file.State, AccessFileState::Valid);
+    if (error.isEmpty()) {
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(run.Output().contains(m_path), qPrintable(run.Output()));
+        QCOMPARE(file.Record, *record);
+        QVERIFY(PasswordMatches(QStringLiteral("Eisensulfid"), file.Record));
+    } else {
+        QCOMPARE(exitCode, 1);
+        QVERIFY2(run.Errors().contains(error), qPrintable(run.Errors()));
+        QVERIFY(run.Errors().contains(QStringLiteral("Es wurde nichts geändert.")));
+        QCOMPARE(ReadAll(m_path), m_oldLine);
+    }
+    QVERIFY(run.EchoChanges.isEmpty());
+}
+
+void TestCommandLine::sharedConsoleIsNotRead_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("set, asked") << QStringList{"--set-password"};
+    QTest::newRow("set, stdin") << QStringList{"--set-password", "--password-stdin"};
+    QTest::newRow("check, asked") << QStringList{"--check-password"};
+    QTest::newRow("hash, asked") << QStringList{"--hash-password"};
+    QTest::newRow("record") << QStringList{"--set-password-record"};
+}
+
+void TestCommandLine::sharedConsoleIsNotRead()
+{
+    // Where another program reads the same console, not one character is taken from it and nothing changes.
+    QFETCH(QStringList, options);
+    TRun run(m_path, true, "Geheimnis\nGeheimnis\n");
+    run.Context.InputProblem = QStringLiteral("Hier liest die Eingabeaufforderung mit.");
+    QCOMPARE(run.Run(options), 1);
+    QCOMPARE(run.Errors(), QStringLiteral("tavessa: Hier liest die Eingabeaufforderung mit.\n"));
+    QCOMPARE(run.Output(), QString());
+    QCOMPARE(run.Context.Input->pos(), qint64(0));
+    QVERIFY(run.EchoChanges.isEmpty());
+    QVERIFY(!QFile::exists(m_path));
 }
 
 void TestCommandLine::toolkitArguments_data()
