@@ -102,6 +102,7 @@ private slots:
     void namespaceFromTheKernel();
     void fakedInitialNamespaceUnlocksNothing_data();
     void fakedInitialNamespaceUnlocksNothing();
+    void passwordFileUnderAMount();
     void writerWaitsForTheLock();
     void writersAtOnceReportWhatTheFileHolds();
     void nulOnStandardInputIsRefused();
@@ -345,6 +346,27 @@ void TestAccessProcesses::fakedInitialNamespaceUnlocksNothing()
              qPrintable(run.Output));
     QCOMPARE(run.ExitCode, 1);
     QVERIFY2(run.Errors.contains(reason), qPrintable(run.Errors));
+}
+
+void TestAccessProcesses::passwordFileUnderAMount()
+{
+    // A file mounted over the school's file cannot be replaced; the administrator learns why in words.
+    if (::geteuid() != 0)
+        QSKIP("only root sets the password");
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        QSKIP("no mount namespace of its own here (unshare -m fails)");
+    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()), QString());
+    const QString cover = m_folder->filePath(QStringLiteral("cover"));
+    QVERIFY(QFile::copy(m_path, cover));
+    const TProbeRun run =
+        RunProbe(m_path,
+                 {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("mount --bind \"$1\" \"$2\" && exec \"$0\" --set-password --password-stdin"),
+                  QStringLiteral(ACCESS_PROBE), cover, m_path},
+                 "Unter dem Einhaengepunkt\n");
+    QCOMPARE(run.ExitCode, 1);
+    QVERIFY2(run.Errors.contains(QStringLiteral("weil dort etwas eingehängt ist")), qPrintable(run.Errors));
+    QCOMPARE(ReadAll(m_path), m_schoolLine);
 }
 
 void TestAccessProcesses::writerWaitsForTheLock()
