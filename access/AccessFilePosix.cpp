@@ -69,6 +69,8 @@ QString ErrorText(int error)
         return QStringLiteral("Ein Teil des Pfads ist kein Ordner.");
     case ELOOP:
         return QStringLiteral("Ein Teil des Pfads ist ein symbolischer Verweis.");
+    case EBUSY:
+        return QStringLiteral("Der Ordner oder die Datei ist belegt, weil dort etwas eingehängt ist.");
     case EIO:
         return QStringLiteral("Beim Schreiben auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
     default:

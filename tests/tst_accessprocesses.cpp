@@ -1,6 +1,6 @@
 // Setting and checking the settings password as separate processes, the way an administrator or a pupil with
-// a shell runs the program: in a user namespace of their own, two writers at once, bytes no dialog could
-// type, and a terminal that is stopped and continued at the prompt.
+// a shell runs the program: in a user namespace of their own, behind mounts that fake the kernel's files, two
+// writers at once, bytes no dialog could type, and a terminal that is stopped and continued at the prompt.
 #include "OpenTemporaryDir.h"
 #include "TerminalFixture.h"
 #include "TestSettings.h"
@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSysInfo>
+#include <QVersionNumber>
 #include <QtTest>
 
 #include <csignal>
@@ -72,6 +74,18 @@ bool UserNamespacesWork()
            0;
 }
 
+// The user a pupil is: root's tests drop to "nobody", everyone else is one already.
+constexpr uid_t PupilId = 65534;
+
+QStringList AsPupil(const QStringList& command)
+{
+    if (::geteuid() != 0)
+        return command;
+    return QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=%1").arg(PupilId),
+                       QStringLiteral("--regid=%1").arg(PupilId), QStringLiteral("--clear-groups")} +
+           command;
+}
+
 } // namespace
 
 class TestAccessProcesses : public QObject
@@ -84,6 +98,11 @@ private slots:
     void ownUserNamespaceUnlocksNothing_data();
     void ownUserNamespaceUnlocksNothing();
     void withoutProcNothingIsWritten();
+    void namespaceFromTheKernel_data();
+    void namespaceFromTheKernel();
+    void fakedInitialNamespaceUnlocksNothing_data();
+    void fakedInitialNamespaceUnlocksNothing();
+    void passwordFileUnderAMount();
     void writerWaitsForTheLock();
     void writersAtOnceReportWhatTheFileHolds();
     void nulOnStandardInputIsRefused();
@@ -173,22 +192,180 @@ void TestAccessProcesses::ownUserNamespaceUnlocksNothing()
 
 void TestAccessProcesses::withoutProcNothingIsWritten()
 {
-    // As in a bare chroot: without /proc the program cannot tell its namespace, and says that, not something
-    // about the folder.
+    // As in a bare chroot, in a namespace of one's own: without /proc the program cannot read its namespace
+    // there, and says so (or the kernel names the namespace by pidfd), not something about the folder.
+    if (!UserNamespacesWork())
+        QSKIP("user namespaces are switched off on this machine (unshare -Urm fails)");
+    QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()).Error, QString());
+    const TProbeRun run = RunProbe(
+        m_path,
+        {QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("mount -t tmpfs none /proc && exec \"$0\" --set-password --password-stdin"),
+         QStringLiteral(ACCESS_PROBE)},
+        "Ohne Proc 123\n");
+    QCOMPARE(run.ExitCode, 1);
+    QVERIFY2(run.Errors.contains(QStringLiteral("fehlt /proc?")) ||
+                 run.Errors.contains(QStringLiteral("eigenen Benutzer-Namensraum")),
+             qPrintable(run.Errors));
+    QCOMPARE(ReadAll(m_path), m_schoolLine);
+}
+
+void TestAccessProcesses::namespaceFromTheKernel_data()
+{
+    // Each way of telling the namespace, put to the same tricks. The pidfd takes no path, so mounts over
+    // /proc change nothing for it; the /proc proof must see through every one of them.
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("asRoot");    // in the initial namespace, where only root may mount
+    QTest::addColumn<QString>("setUp");  // shell commands before the probe ($$ is its process), or "own"
+    QTest::addColumn<QString>("reason"); // empty for the initial namespace
+    const QString pidfd = QStringLiteral("--namespace-by-pidfd");
+    const QString proc = QStringLiteral("--namespace-by-proc");
+    const QString isolated = QStringLiteral("eigenen Benutzer-Namensraum");
+    const QString hideProc = QStringLiteral("mount -t tmpfs none /proc");
+    const QString coverMap = QStringLiteral("mount --bind \"$MAP\" /proc/$$/uid_map");
+    const QString coverLink =
+        QStringLiteral("mount -t tmpfs none /proc/$$/ns && ln -s /proc/1/ns/user /proc/$$/ns/user");
+    const QString replaceProc =
+        QStringLiteral("mount -t tmpfs none /proc && mkdir -p /proc/self/ns && ln -s "
+                       "/dev/null /proc/self/ns/user && cp \"$MAP\" /proc/self/uid_map");
+    QTest::newRow("pidfd, initial namespace") << pidfd << false << QString() << QString();
+    QTest::newRow("pidfd, own namespace") << pidfd << false << QStringLiteral("own") << isolated;
+    QTest::newRow("pidfd, /proc hidden") << pidfd << true << hideProc << QString();
+    QTest::newRow("pidfd, uid_map covered") << pidfd << true << coverMap << QString();
+    QTest::newRow("pidfd, ns/user covered") << pidfd << true << coverLink << QString();
+    QTest::newRow("pidfd, /proc replaced") << pidfd << true << replaceProc << QString();
+    QTest::newRow("proc, initial namespace") << proc << false << QString() << QString();
+    QTest::newRow("proc, own namespace") << proc << false << QStringLiteral("own") << isolated;
+    QTest::newRow("proc, /proc hidden") << proc << true << hideProc << QStringLiteral("fehlt /proc?");
+    QTest::newRow("proc, uid_map covered")
+        << proc << true << coverMap << QStringLiteral("über /proc/self/uid_map ist etwas anderes eingehängt");
+    QTest::newRow("proc, ns/user covered")
+        << proc << true << coverLink
+        << QStringLiteral("über /proc/self/ns/user ist etwas anderes eingehängt");
+    QTest::newRow("proc, /proc replaced")
+        << proc << true << replaceProc << QStringLiteral("über /proc ist etwas anderes eingehängt");
+}
+
+void TestAccessProcesses::namespaceFromTheKernel()
+{
+    QFETCH(QString, method);
+    QFETCH(bool, asRoot);
+    QFETCH(QString, setUp);
+    QFETCH(QString, reason);
+    if (asRoot && ::geteuid() != 0)
+        QSKIP("mounting in the initial user namespace needs root");
+    if (asRoot &&
+        QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+        QSKIP("no mount namespace of its own here (unshare -m fails)");
+    if (setUp == QLatin1String("own") && !UserNamespacesWork())
+        QSKIP("user namespaces are switched off on this machine (unshare -Urm fails)");
+    const QString map = m_folder->filePath(QStringLiteral("map"));
+    QFile mapFile(map);
+    QVERIFY(mapFile.open(QIODevice::WriteOnly) && mapFile.write("0 0 4294967295\n") == 15);
+    mapFile.close();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAP"), map);
+    process.setProcessEnvironment(environment);
+    if (setUp.isEmpty())
+        process.start(QStringLiteral(ACCESS_PROBE), {method});
+    else if (setUp == QLatin1String("own"))
+        process.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-Urm"), QStringLiteral(ACCESS_PROBE), method});
+    else
+        process.start(QStringLiteral("unshare"),
+                      {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-ec"),
+                       setUp + QStringLiteral(" && exec \"$0\" \"$1\""), QStringLiteral(ACCESS_PROBE),
+                       method});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    if (process.exitCode() == 2 && method == QLatin1String("--namespace-by-pidfd")) {
+        // The request came with Linux 6.11.
+        QVERIFY2(QVersionNumber::fromString(QSysInfo::kernelVersion()) < QVersionNumber(6, 11),
+                 "the kernel should name the namespace by pidfd");
+        QSKIP("this kernel names no namespace by pidfd (before Linux 6.11)");
+    }
+    QCOMPARE(process.exitCode(), reason.isEmpty() ? 0 : 1);
+    QVERIFY2(errors.contains(reason), qPrintable(errors));
+}
+
+void TestAccessProcesses::fakedInitialNamespaceUnlocksNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<QString>("reason");
+    const QString isolated = QStringLiteral("eigenen Benutzer-Namensraum");
+    QTest::newRow("checking the planted password")
+        << QStringList{QStringLiteral("--check-password"), QStringLiteral("--password-stdin")}
+        << QByteArray("Eigenes Passwort\n") << isolated;
+    QTest::newRow("setting a password")
+        << QStringList{QStringLiteral("--set-password"), QStringLiteral("--password-stdin")}
+        << QByteArray("Noch ein Passwort\n") << isolated;
+    QTest::newRow("asking the kernel by pidfd")
+        << QStringList{QStringLiteral("--namespace-by-pidfd")} << QByteArray() << isolated;
+    QTest::newRow("reading /proc") << QStringList{QStringLiteral("--namespace-by-proc")} << QByteArray()
+                                   << QStringLiteral("über /proc/self/ns/user ist etwas anderes eingehängt");
+}
+
+void TestAccessProcesses::fakedInitialNamespaceUnlocksNothing()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, typed);
+    QFETCH(QString, reason);
+    const QStringList unshare =
+        AsPupil({QStringLiteral("unshare"), QStringLiteral("-Urm"), QStringLiteral("true")});
+    if (QProcess::execute(unshare.constFirst(), unshare.mid(1)) != 0)
+        QSKIP("user namespaces are switched off for ordinary users here (unshare -Urm fails)");
+    // The pupil's own folder, with a copy of the program the pupil may run.
+    const QString work = m_folder->filePath(QStringLiteral("pupil"));
+    QVERIFY(QDir().mkpath(work));
+    const QString probe = work + QStringLiteral("/access_probe");
+    QVERIFY(QFile::copy(QStringLiteral(ACCESS_PROBE), probe));
+    QVERIFY(QFile::setPermissions(probe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                             QFile::ExeOther));
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(work).constData(), PupilId, PupilId), 0);
+    const std::optional<QByteArray> planted = HashPassword(QStringLiteral("Eigenes Passwort"));
+    QVERIFY(planted);
+
+    const TProbeRun run = RunProbe(
+        m_path,
+        AsPupil(QStringList{QStringLiteral("sh"), QStringLiteral("-c"),
+                            QString::fromUtf8(ReadAll(QStringLiteral(FAKED_INITIAL_NAMESPACE))),
+                            QStringLiteral("sh"), work, m_path, QString::fromLatin1(*planted), probe} +
+                options),
+        typed);
+    QVERIFY2(run.ExitCode != 97, qPrintable(run.Errors));
+    if (run.ExitCode == 2 && options.contains(QStringLiteral("--namespace-by-pidfd")))
+        QSKIP("this kernel names no namespace by pidfd (before Linux 6.11)");
+    QVERIFY2(!run.Output.contains(QStringLiteral("öffnet")) &&
+                 !run.Output.contains(QStringLiteral("gespeichert")),
+             qPrintable(run.Output));
+    QCOMPARE(run.ExitCode, 1);
+    QVERIFY2(run.Errors.contains(reason), qPrintable(run.Errors));
+}
+
+void TestAccessProcesses::passwordFileUnderAMount()
+{
+    // A file mounted over the school's file cannot be replaced; the administrator learns why in words.
     if (::geteuid() != 0)
-        QSKIP("hiding /proc in a mount namespace of its own needs root");
-    // In a chroot the root folder is no mount point, and a private mount namespace cannot be made.
+        QSKIP("only root sets the password");
     if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
         QSKIP("no mount namespace of its own here (unshare -m fails)");
     QCOMPARE(WriteAccessFile(m_path, m_schoolLine.chopped(1), ::geteuid()).Error, QString());
+    const QString cover = m_folder->filePath(QStringLiteral("cover"));
+    QVERIFY(QFile::copy(m_path, cover));
     const TProbeRun run =
         RunProbe(m_path,
                  {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("mount -t tmpfs none /proc && exec \"$0\" --set-password --password-stdin"),
-                  QStringLiteral(ACCESS_PROBE)},
-                 "Ohne Proc 123\n");
+                  QStringLiteral("mount --bind \"$1\" \"$2\" && exec \"$0\" --set-password --password-stdin"),
+                  QStringLiteral(ACCESS_PROBE), cover, m_path},
+                 "Unter dem Einhaengepunkt\n");
     QCOMPARE(run.ExitCode, 1);
-    QVERIFY2(run.Errors.contains(QStringLiteral("fehlt /proc?")), qPrintable(run.Errors));
+    QVERIFY2(run.Errors.contains(QStringLiteral("weil dort etwas eingehängt ist")), qPrintable(run.Errors));
     QCOMPARE(ReadAll(m_path), m_schoolLine);
 }
 
