@@ -99,11 +99,12 @@ if [ ! -f "$deps/complete" ]; then
     cp "$recipe/sources" "$deps/sources"
     echo "$hash" >"$deps/complete"
 fi
-# The installer's compiler, and running the programs under Wine on a virtual X server for the tests: keys
-# pressed with xdotool, the screen read back with OCR, and the Liberation fonts, since Wine has none of the
-# faces the windows were drawn for. Not part of the cached libraries, so not in the recipe.
+# The installers' compilers (NSIS; wixl for the MSI, read back in the tests with msitools' msiinfo), and running
+# the programs under Wine on a virtual X server for the tests: keys pressed with xdotool, the screen read back
+# with OCR, and the Liberation fonts, since Wine has none of the faces the windows were drawn for. Not part of
+# the cached libraries, so not in the recipe.
 t=$SECONDS
-root_packages nsis wine wine64 xvfb xauth x11-apps x11-utils netpbm xdotool tesseract-ocr tesseract-ocr-eng \
+root_packages nsis wixl msitools wine wine64 xvfb xauth x11-apps x11-utils netpbm xdotool tesseract-ocr tesseract-ocr-eng \
     fonts-liberation
 took "test tools" "$t"
 if [ ! -f "$tarball" ]; then

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Packs the cross-built tavessa.exe (scripts/windows/build-tavessa.sh) into the Windows installer
-# <build>/tavessa-setup.exe with NSIS, inside the Debian 13 build root, from dist/windows/tavessa.nsi. Its version
-# is the project version in CMakeLists.txt. The licence page, also installed as Lizenz.txt, is the German preface
-# dist/windows/Lizenz-Vorwort.txt, then the LGPL-3 and GPL-3 texts and the notices of libsodium, of the
-# libraries inside Qt and of the MinGW-w64 and GCC runtimes, made here as
+# Packs the cross-built tavessa.exe and tavessa.com (scripts/windows/build-tavessa.sh) into the two Windows
+# installers, inside the Debian 13 build root: <build>/tavessa-setup.exe with NSIS from dist/windows/tavessa.nsi,
+# for installing by hand or on a single PC, and <build>/tavessa-<version>-x64.msi with wixl (msitools) from
+# dist/windows/tavessa.wxs, for deploying to many PCs. Both install the files listed in dist/windows/files.txt,
+# from which this script makes the NSIS file macro <build>/windows/files.nsh and the MSI's components
+# <build>/windows/files.wxs. Their version is the project version in CMakeLists.txt. The licence page, also
+# installed as Lizenz.txt, is the German preface dist/windows/Lizenz-Vorwort.txt, then the LGPL-3 and GPL-3 texts
+# and the notices of libsodium, of the libraries inside Qt and of the MinGW-w64 and GCC runtimes, made here as
 # <build>/windows/Lizenz.txt.
 # TAVESSA_WINDOWS_BUILD_DIR: the build folder, by default build-windows, inside the source tree.
 # TAVESSA_INSTALLER_VERSION: another version than the project's, for testing upgrades (scripts/windows/test-installer.sh).
@@ -33,12 +36,60 @@ fi
 qt_version=$(sed -n 's/^qt6-base=//p' "$recipe/sources")
 sodium_version=$(sed -n 's/^libsodium=//p' "$recipe/sources")
 
-if ! in_root dpkg-query -W -f='${Status}' nsis 2>/dev/null | grep -q 'install ok installed'; then
-    echo "build-installer: installing nsis into the root"
+missing=$(in_root dpkg-query -W -f='${Status} ${Package}\n' nsis wixl 2>&1 | grep -v '^install ok installed' || true)
+if [ -n "$missing" ]; then
+    echo "build-installer: installing nsis and wixl into the root"
     in_root apt-get update >>"$cache/apt.log" 2>&1 || { tail -20 "$cache/apt.log"; exit 1; }
-    in_root apt-get install -y --no-install-recommends nsis >>"$cache/apt.log" 2>&1 \
+    in_root apt-get install -y --no-install-recommends nsis wixl >>"$cache/apt.log" 2>&1 \
         || { tail -20 "$cache/apt.log"; exit 1; }
 fi
+
+# The file list, as the NSIS macro and as the MSI's components. An install name doubles as the MSI's file and
+# component identifier, so it may hold letters, digits and dots only.
+mkdir -p "$build/windows"
+{
+    echo "; Made by scripts/windows/build-installer.sh from dist/windows/files.txt."
+    echo '!macro TavessaFiles action'
+} >"$build/windows/files.nsh.new"
+{
+    echo '<?xml version="1.0" encoding="utf-8"?>'
+    echo '<!-- Made by scripts/windows/build-installer.sh from dist/windows/files.txt. -->'
+    echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">'
+    echo '  <Fragment>'
+    echo '    <DirectoryRef Id="TavessaFolder">'
+} >"$build/windows/files.wxs.new"
+names=()
+while read -r source name rest; do
+    case "$source" in '' | '#'*) continue ;; esac
+    if [ -z "$name" ] || [ -n "$rest" ] || ! [[ $name =~ ^[A-Za-z][A-Za-z0-9.]*$ ]]; then
+        echo "build-installer: dist/windows/files.txt: not '<file in the build folder> <install name>': $source $name $rest" >&2
+        exit 1
+    fi
+    echo "    !insertmacro \${action} \"$build/$source\" \"$name\"" >>"$build/windows/files.nsh.new"
+    # The component's GUID follows from its folder and file name, the same in every version.
+    printf '      <Component Id="%s" Guid="*">\n        <File Id="%s" Name="%s" Source="%s" KeyPath="yes"/>\n      </Component>\n' \
+        "$name" "$name" "$name" "$build/$source" >>"$build/windows/files.wxs.new"
+    names+=("$name")
+done <"$here/dist/windows/files.txt"
+echo '!macroend' >>"$build/windows/files.nsh.new"
+{
+    echo '    </DirectoryRef>'
+    echo '    <ComponentGroup Id="TavessaFiles">'
+    printf '      <ComponentRef Id="%s"/>\n' "${names[@]}"
+    echo '    </ComponentGroup>'
+    echo '  </Fragment>'
+    echo '</Wix>'
+} >>"$build/windows/files.wxs.new"
+mv "$build/windows/files.nsh.new" "$build/windows/files.nsh"
+mv "$build/windows/files.wxs.new" "$build/windows/files.wxs"
+
+# Each version has a product code of its own, made from the version, so that a newer package upgrades an older
+# one and the same version built twice is the same product: a name-based (version 5) UUID from SHA-1.
+hex=$(printf 'Tavessa %s' "$version" | sha1sum | cut -c1-32)
+product_code=$(printf '%s-%s-5%s-%x%s-%s' "${hex:0:8}" "${hex:8:4}" "${hex:13:3}" $(((0x${hex:16:1} & 3) | 8)) \
+    "${hex:17:3}" "${hex:20:12}")
+product_code=${product_code^^}
+msi=$build/tavessa-$version-x64.msi
 
 cd "$here"
 "$here/scripts/windows/in-root.sh" bash -euo pipefail -c '
@@ -78,3 +129,9 @@ nice -n 10 makensis -INPUTCHARSET UTF8 -V2 -DVERSION="$version" -DBUILD_DIR="$bu
     -DOUTFILE="$build/tavessa-setup.exe" "$here/dist/windows/tavessa.nsi"
 ' build-installer "$here" "$build" "$version" "$qt_version" "$sodium_version"
 echo "build-installer: $build/tavessa-setup.exe (Tavessa $version), $(stat -c %s "$build/tavessa-setup.exe") bytes"
+
+t=$SECONDS
+rm -f "$msi"
+"$here/scripts/windows/in-root.sh" nice -n 10 wixl --arch x64 -D Version="$version" -D ProductCode="$product_code" \
+    -D BuildDir="$build" -o "$msi" "$here/dist/windows/tavessa.wxs" "$build/windows/files.wxs"
+echo "build-installer: $msi (product code {$product_code}), $(stat -c %s "$msi") bytes, $((SECONDS - t)) s"
