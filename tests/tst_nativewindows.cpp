@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,6 +84,7 @@ private slots:
     void dialogs_data();
     void dialogs();
     void refusalBelongsToTheMainWindow();
+    void focusedControlIsVisible_data();
     void focusedControlIsVisible();
 
 private:
@@ -240,11 +242,31 @@ void TestNativeWindows::refusalBelongsToTheMainWindow()
     QCOMPARE(passwordDlg->windowHandle()->transientParent(), m_main->windowHandle());
 }
 
+void TestNativeWindows::focusedControlIsVisible_data()
+{
+    QTest::addColumn<QSize>("room"); // the size the desktop gives the window; empty: as the program placed it
+    QTest::newRow("as placed") << QSize();
+    // GNOME at twice the scale on a 1366x768 screen gives the window 683x384 whatever it asked for.
+    QTest::newRow("given less room") << QSize(683, 384);
+    QTest::newRow("given little room") << QSize(300, 200);
+}
+
 void TestNativeWindows::focusedControlIsVisible()
 {
     // Tab through the window: every control that takes the focus lies wholly within what is shown of the
-    // client area, on a screen too small for the window (where it scrolls) as on a large one. CTest runs this
-    // at twice the scale on the offscreen platform's 800x600 screen as well.
+    // client area, on a screen too small for the window (where it scrolls) as on a large one, and when the
+    // desktop makes the window smaller than it asked. CTest runs this at twice the scale on the offscreen
+    // platform's 800x600 screen as well.
+    QFETCH(QSize, room);
+    const QSize placed = m_main->size();
+    const auto restore = qScopeGuard([&] { m_main->resize(placed); });
+    if (!room.isEmpty()) {
+        // A desktop may keep its own size for the window (GNOME keeps a maximised one); the check holds for
+        // whatever size the window has.
+        m_main->resize(room);
+        if (!QTest::qWaitFor([&] { return m_main->size() == room; }, 2000))
+            qInfo("the desktop keeps the window at %dx%d", m_main->width(), m_main->height());
+    }
     auto* scroll = m_main->findChild<QScrollArea*>(QStringLiteral("ClientScrollArea"));
     QWidget* shown = scroll ? scroll->viewport() : m_main->centralWidget();
     // From the first answer box through the statistics to the hint list, which keeps Tab for itself.
