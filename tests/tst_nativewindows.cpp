@@ -41,13 +41,21 @@ struct TOpened
 };
 
 // With TAVESSA_SHOTS_DIR set (scripts/ci/wayland.sh does), a picture of the whole screen as the compositor
-// shows it, taken with grim, for a look by eye.
+// shows it, for a look by eye: taken with grim, or, for a compositor nested in the X display
+// TAVESSA_SHOTS_XDISPLAY, as an X window dump of that display.
 void TakePicture(const QString& name)
 {
     const QString directory = qEnvironmentVariable("TAVESSA_SHOTS_DIR");
-    if (!directory.isEmpty())
-        QProcess::execute(QStringLiteral("grim"),
-                          {directory + QLatin1Char('/') + name + QStringLiteral(".png")});
+    const QString display = qEnvironmentVariable("TAVESSA_SHOTS_XDISPLAY");
+    const QString file = directory + QLatin1Char('/') + name;
+    if (directory.isEmpty())
+        return;
+    if (display.isEmpty())
+        QProcess::execute(QStringLiteral("grim"), {file + QStringLiteral(".png")});
+    else
+        QProcess::execute(QStringLiteral("xwd"),
+                          {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"),
+                           display, QStringLiteral("-out"), file + QStringLiteral(".xwd")});
 }
 
 TOpened Record(QWidget* dialog, QWidget* main)
@@ -59,6 +67,34 @@ TOpened Record(QWidget* dialog, QWidget* main)
                               dialog->windowHandle()->transientParent() == main->windowHandle();
     opened.Modal = dialog->isModal() && QApplication::activeModalWidget() == dialog;
     return opened;
+}
+
+// With TAVESSA_CLICK_MAIN set to "x y" (scripts/ci/wayland.sh does, on the X display that a nested
+// compositor runs in), real input through xdotool: a click there, on a part of the main window that no dialog
+// covers, and key presses that reach whichever window the compositor gives the keyboard. Elsewhere the main
+// window asks for the focus itself, as the click would give it, and keys go to the focused window.
+QStringList RealClickPlace()
+{
+    const QStringList place = qEnvironmentVariable("TAVESSA_CLICK_MAIN").split(QLatin1Char(' '));
+    return place.size() == 2 ? place : QStringList();
+}
+
+void ClickMainWindow(QWidget* main)
+{
+    const QStringList place = RealClickPlace();
+    if (!place.isEmpty())
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), place.at(0), place.at(1),
+                                                      QStringLiteral("click"), QStringLiteral("1")});
+    else
+        main->activateWindow();
+}
+
+void PressEscape()
+{
+    if (!RealClickPlace().isEmpty())
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    else if (QWindow* focused = QGuiApplication::focusWindow())
+        QTest::keyClick(focused, Qt::Key_Escape);
 }
 
 // Whether the platform gives the focus back to the main window when a dialog closes, as every window manager
@@ -84,6 +120,8 @@ private slots:
     void dialogs_data();
     void dialogs();
     void refusalBelongsToTheMainWindow();
+    void blockedMainWindowGivesTheFocusBack_data();
+    void blockedMainWindowGivesTheFocusBack();
     void focusedControlIsVisible_data();
     void focusedControlIsVisible();
 
@@ -240,6 +278,47 @@ void TestNativeWindows::refusalBelongsToTheMainWindow()
     QWidget* passwordDlg = TopLevel(QStringLiteral("PasswordDlg"));
     QVERIFY(refusalTransientFor && refusalTransientFor == passwordDlg->windowHandle());
     QCOMPARE(passwordDlg->windowHandle()->transientParent(), m_main->windowHandle());
+}
+
+void TestNativeWindows::blockedMainWindowGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("minimise"); // the dialog is minimised first, as its title bar may offer
+    QTest::newRow("About box") << "AboutBox" << false;
+    QTest::newRow("About box, minimised") << "AboutBox" << true;
+    QTest::newRow("password") << "PasswordDlg" << false;
+    QTest::newRow("password, minimised") << "PasswordDlg" << true;
+}
+
+void TestNativeWindows::blockedMainWindowGivesTheFocusBack()
+{
+    // The learner clicks the main window while a dialog is open, or minimises the dialog: the dialog comes
+    // back with the focus, and Esc, sent where the keyboard focus is, closes it.
+    QFETCH(QString, dialog);
+    QFETCH(bool, minimise);
+    bool focusedAgain = false;
+    bool shownAgain = false;
+    bool closedByEsc = false;
+    const auto answer = [&](QWidget* shown) {
+        QVERIFY(WaitUntilFocused(shown));
+        if (minimise)
+            shown->showMinimized();
+        ClickMainWindow(m_main);
+        focusedAgain = WaitUntilFocused(shown);
+        shownAgain = !shown->isMinimized();
+        TakePicture(shown->objectName() + QStringLiteral("-again"));
+        PressEscape();
+        closedByEsc = QTest::qWaitFor([shown] { return !shown->isVisible(); });
+    };
+    {
+        TModalHandler passwordStep(answer, "TPasswordDlg");
+        TModalHandler aboutStep(answer, "TAboutBox");
+        const char* action = dialog == QLatin1String("AboutBox") ? "HelpAboutItem" : "Einstellungen1";
+        m_main->findChild<QAction*>(QLatin1String(action))->trigger();
+    }
+    QVERIFY(focusedAgain);
+    QVERIFY(shownAgain);
+    QVERIFY(closedByEsc);
 }
 
 void TestNativeWindows::focusedControlIsVisible_data()
