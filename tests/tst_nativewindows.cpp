@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,13 +41,21 @@ struct TOpened
 };
 
 // With TAVESSA_SHOTS_DIR set (scripts/ci/wayland.sh does), a picture of the whole screen as the compositor
-// shows it, taken with grim, for a look by eye.
+// shows it, for a look by eye: taken with grim, or, for a compositor nested in the X display
+// TAVESSA_SHOTS_XDISPLAY, as an X window dump of that display.
 void TakePicture(const QString& name)
 {
     const QString directory = qEnvironmentVariable("TAVESSA_SHOTS_DIR");
-    if (!directory.isEmpty())
-        QProcess::execute(QStringLiteral("grim"),
-                          {directory + QLatin1Char('/') + name + QStringLiteral(".png")});
+    const QString display = qEnvironmentVariable("TAVESSA_SHOTS_XDISPLAY");
+    const QString file = directory + QLatin1Char('/') + name;
+    if (directory.isEmpty())
+        return;
+    if (display.isEmpty())
+        QProcess::execute(QStringLiteral("grim"), {file + QStringLiteral(".png")});
+    else
+        QProcess::execute(QStringLiteral("xwd"),
+                          {QStringLiteral("-root"), QStringLiteral("-silent"), QStringLiteral("-display"),
+                           display, QStringLiteral("-out"), file + QStringLiteral(".xwd")});
 }
 
 TOpened Record(QWidget* dialog, QWidget* main)
@@ -58,6 +67,34 @@ TOpened Record(QWidget* dialog, QWidget* main)
                               dialog->windowHandle()->transientParent() == main->windowHandle();
     opened.Modal = dialog->isModal() && QApplication::activeModalWidget() == dialog;
     return opened;
+}
+
+// With TAVESSA_CLICK_MAIN set to "x y" (scripts/ci/wayland.sh does, on the X display that a nested
+// compositor runs in), real input through xdotool: a click there, on a part of the main window that no dialog
+// covers, and key presses that reach whichever window the compositor gives the keyboard. Elsewhere the main
+// window asks for the focus itself, as the click would give it, and keys go to the focused window.
+QStringList RealClickPlace()
+{
+    const QStringList place = qEnvironmentVariable("TAVESSA_CLICK_MAIN").split(QLatin1Char(' '));
+    return place.size() == 2 ? place : QStringList();
+}
+
+void ClickMainWindow(QWidget* main)
+{
+    const QStringList place = RealClickPlace();
+    if (!place.isEmpty())
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), place.at(0), place.at(1),
+                                                      QStringLiteral("click"), QStringLiteral("1")});
+    else
+        main->activateWindow();
+}
+
+void PressEscape()
+{
+    if (!RealClickPlace().isEmpty())
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    else if (QWindow* focused = QGuiApplication::focusWindow())
+        QTest::keyClick(focused, Qt::Key_Escape);
 }
 
 // Whether the platform gives the focus back to the main window when a dialog closes, as every window manager
@@ -83,6 +120,9 @@ private slots:
     void dialogs_data();
     void dialogs();
     void refusalBelongsToTheMainWindow();
+    void blockedMainWindowGivesTheFocusBack_data();
+    void blockedMainWindowGivesTheFocusBack();
+    void focusedControlIsVisible_data();
     void focusedControlIsVisible();
 
 private:
@@ -240,11 +280,72 @@ void TestNativeWindows::refusalBelongsToTheMainWindow()
     QCOMPARE(passwordDlg->windowHandle()->transientParent(), m_main->windowHandle());
 }
 
+void TestNativeWindows::blockedMainWindowGivesTheFocusBack_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("minimise"); // the dialog is minimised first, as its title bar may offer
+    QTest::newRow("About box") << "AboutBox" << false;
+    QTest::newRow("About box, minimised") << "AboutBox" << true;
+    QTest::newRow("password") << "PasswordDlg" << false;
+    QTest::newRow("password, minimised") << "PasswordDlg" << true;
+}
+
+void TestNativeWindows::blockedMainWindowGivesTheFocusBack()
+{
+    // The learner clicks the main window while a dialog is open, or minimises the dialog: the dialog comes
+    // back with the focus, and Esc, sent where the keyboard focus is, closes it.
+    QFETCH(QString, dialog);
+    QFETCH(bool, minimise);
+    bool focusedAgain = false;
+    bool shownAgain = false;
+    bool closedByEsc = false;
+    const auto answer = [&](QWidget* shown) {
+        QVERIFY(WaitUntilFocused(shown));
+        if (minimise)
+            shown->showMinimized();
+        ClickMainWindow(m_main);
+        focusedAgain = WaitUntilFocused(shown);
+        shownAgain = !shown->isMinimized();
+        TakePicture(shown->objectName() + QStringLiteral("-again"));
+        PressEscape();
+        closedByEsc = QTest::qWaitFor([shown] { return !shown->isVisible(); });
+    };
+    {
+        TModalHandler passwordStep(answer, "TPasswordDlg");
+        TModalHandler aboutStep(answer, "TAboutBox");
+        const char* action = dialog == QLatin1String("AboutBox") ? "HelpAboutItem" : "Einstellungen1";
+        m_main->findChild<QAction*>(QLatin1String(action))->trigger();
+    }
+    QVERIFY(focusedAgain);
+    QVERIFY(shownAgain);
+    QVERIFY(closedByEsc);
+}
+
+void TestNativeWindows::focusedControlIsVisible_data()
+{
+    QTest::addColumn<QSize>("room"); // the size the desktop gives the window; empty: as the program placed it
+    QTest::newRow("as placed") << QSize();
+    // GNOME at twice the scale on a 1366x768 screen gives the window 683x384 whatever it asked for.
+    QTest::newRow("given less room") << QSize(683, 384);
+    QTest::newRow("given little room") << QSize(300, 200);
+}
+
 void TestNativeWindows::focusedControlIsVisible()
 {
     // Tab through the window: every control that takes the focus lies wholly within what is shown of the
-    // client area, on a screen too small for the window (where it scrolls) as on a large one. CTest runs this
-    // at twice the scale on the offscreen platform's 800x600 screen as well.
+    // client area, on a screen too small for the window (where it scrolls) as on a large one, and when the
+    // desktop makes the window smaller than it asked. CTest runs this at twice the scale on the offscreen
+    // platform's 800x600 screen as well.
+    QFETCH(QSize, room);
+    const QSize placed = m_main->size();
+    const auto restore = qScopeGuard([&] { m_main->resize(placed); });
+    if (!room.isEmpty()) {
+        // A desktop may keep its own size for the window (GNOME keeps a maximised one); the check holds for
+        // whatever size the window has.
+        m_main->resize(room);
+        if (!QTest::qWaitFor([&] { return m_main->size() == room; }, 2000))
+            qInfo("the desktop keeps the window at %dx%d", m_main->width(), m_main->height());
+    }
     auto* scroll = m_main->findChild<QScrollArea*>(QStringLiteral("ClientScrollArea"));
     QWidget* shown = scroll ? scroll->viewport() : m_main->centralWidget();
     // From the first answer box through the statistics to the hint list, which keeps Tab for itself.

@@ -124,19 +124,23 @@ TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent)
 
     // Client area 621 x 413 below the menu bar, centred on the desktop at first showing. The controls keep
     // fixed places, so the window's layout imposes no minimum size of its own.
-    // On a screen too small for the window (a large scale on a small screen) the client area scrolls.
+    // Whenever the window is smaller than that, the client area scrolls: on a screen too small for the window
+    // (a large scale on a small screen), and once the desktop gives it less room than it asked for, as GNOME
+    // does at twice the scale, where the program learns the screen's size in pixels, not in its own units.
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     resize(621, 413 + ui.MainMenu1->sizeHint().height());
+    const QSize clientSize(621, 413 - ui.StatusBar->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect available = UsableArea(*screen);
         const QRect placed = PlaceOnScreen(size(), available);
         if (placed.size() != size()) {
             // Wider by the vertical scroll bar where the screen allows, so that no horizontal one appears and
             // covers the bottom row of controls.
-            const int scrollBar = ScrollClientArea(this, QSize(621, 413 - ui.StatusBar->sizeHint().height()));
+            const int scrollBar = ScrollClientArea(this, clientSize);
             PlaceFrameWithin(this, PlaceOnScreen(size() + QSize(scrollBar, 0), available), available);
         } else {
             setGeometry(placed);
+            ScrollClientAreaWhenSmaller(this, clientSize);
         }
     }
 

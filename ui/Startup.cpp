@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "ABOUT.h"
+#include "ModalDialogs.h"
 #include "ProgEinst.h"
 #include "SDIMAIN.h"
 #include "ToolkitTranslation.h"
@@ -84,6 +85,7 @@ std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
     windows->ProgEinstForm = new TProgEinstForm(windows->State->Settings, main);
     windows->PasswordDlg = new TPasswordDlg(main);
     main->SetDialogs(windows->AboutBox, windows->ProgEinstForm, windows->PasswordDlg);
+    KeepModalDialogInFront(main);
     return windows;
 }
 

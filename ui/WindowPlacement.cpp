@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -63,6 +64,67 @@ private:
     QRect m_available;
 };
 
+// The client area in a scroll area that keeps the focused control in view: when the focus moves, and when
+// the window is made smaller (a desktop may do that at any time) with the focus where it was.
+class TClientScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    void ShowFocusedControl()
+    {
+        // The whole control is scrolled into view: ensureWidgetVisible would show only the text cursor of a
+        // field or an answer box, leaving the rest of it under the edge or a scroll bar.
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* client = widget();
+        if (focused && client && client->isAncestorOf(focused)) {
+            const QRect place(focused->mapTo(client, QPoint()), focused->size());
+            ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                          place.height() / 2 + 1);
+        }
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        ShowFocusedControl();
+    }
+};
+
+// Puts the client area into a scroll area at the first resize that leaves it too little room; then it is
+// done.
+class TScrollSwitch : public QObject
+{
+public:
+    TScrollSwitch(QMainWindow* window, const QSize& clientSize) : QObject(window), m_clientSize(clientSize)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QMainWindow*>(watched);
+        if (event->type() == QEvent::Resize && window->centralWidget()) {
+            const QSize room = window->centralWidget()->size();
+            if (room.width() < m_clientSize.width() || room.height() < m_clientSize.height()) {
+                window->removeEventFilter(this);
+                // Moving the controls into the scroll area hides them for a moment, which moves the focus.
+                const QPointer<QWidget> focused = window->focusWidget();
+                ScrollClientArea(window, m_clientSize);
+                if (focused)
+                    focused->setFocus(Qt::OtherFocusReason);
+                deleteLater();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QSize m_clientSize;
+};
+
 } // namespace
 
 QRect UsableArea(const QScreen& screen)
@@ -105,7 +167,7 @@ QPoint CentredFramePlace(const QWidget* window)
 
 int ScrollClientArea(QMainWindow* window, const QSize& clientSize)
 {
-    auto* scroll = new QScrollArea(window);
+    auto* scroll = new TClientScrollArea(window);
     scroll->setObjectName(QStringLiteral("ClientScrollArea"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the controls only
@@ -113,16 +175,13 @@ int ScrollClientArea(QMainWindow* window, const QSize& clientSize)
     client->setFixedSize(clientSize);
     scroll->setWidget(client);
     window->setCentralWidget(scroll);
-    // The whole control is scrolled into view: QScrollArea::ensureWidgetVisible would show only the text
-    // cursor of a field or an answer box, leaving the rest of it under the edge or a scroll bar.
-    QObject::connect(qApp, &QApplication::focusChanged, scroll, [scroll, client](QWidget*, QWidget* now) {
-        if (now && client->isAncestorOf(now)) {
-            const QRect place(now->mapTo(client, QPoint()), now->size());
-            scroll->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
-                                  place.height() / 2 + 1);
-        }
-    });
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, &TClientScrollArea::ShowFocusedControl);
     return scroll->verticalScrollBar()->sizeHint().width();
+}
+
+void ScrollClientAreaWhenSmaller(QMainWindow* window, const QSize& clientSize)
+{
+    new TScrollSwitch(window, clientSize);
 }
 
 void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available)

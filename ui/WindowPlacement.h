@@ -26,9 +26,14 @@ void PlaceWindowFrame(QWidget* window, const QPoint& place);
 QPoint CentredFramePlace(const QWidget* window);
 
 // Puts `window`'s client area of `clientSize` into a scroll area, for a screen too small for the window: the
-// controls keep their sizes and places and scroll, and a control that takes the focus is scrolled into view.
-// Returns the width the vertical scroll bar takes beside the controls.
+// controls keep their sizes and places and scroll, and the focused control is scrolled into view when the
+// focus moves and when the window shrinks. Returns the width the vertical scroll bar takes beside the
+// controls.
 int ScrollClientArea(QMainWindow* window, const QSize& clientSize);
+
+// Does the same once the desktop makes `window` too small for its client area of `clientSize`; until then
+// the window and what a screen reader sees of it stay as they are. The focus stays where it was.
+void ScrollClientAreaWhenSmaller(QMainWindow* window, const QSize& clientSize);
 
 // Places `window` at `placed` for a screen too small for it: the frame's top left corner, title bar included,
 // goes to the corner of `placed`, and once the window manager has framed the window its size shrinks so that

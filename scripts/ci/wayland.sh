@@ -7,7 +7,8 @@
 #   wholly on the output and clear of the panel, and starting it asks for no activation and marks nothing
 #   urgent (dialogs opened with real key presses are not covered: see the README);
 # - pictures of the screen with each window are kept in build/wayland-shots/ for a look by eye;
-# - the package depends on the package that holds Qt's Wayland platform plugin.
+# - the package depends on the package that holds Qt's Wayland platform plugin;
+# - then the same under GNOME's and KDE's compositors, nested in Xvfb: scripts/ci/wayland-desktops.sh.
 # sway refuses to run as root, so it runs as the unprivileged user tavessa-ci, made here when missing.
 # Installs what it needs with apt-get; safe to repeat.
 set -euo pipefail
@@ -172,6 +173,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 if ! grep -qE "(^|, )$plugin_package( |,|$)" <<<"$depends"; then
     fail "$(basename "$deb") does not depend on $plugin_package (Depends: $depends)"
 fi
+
+desktops_start=$SECONDS
+bash "$here/scripts/ci/wayland-desktops.sh" || fail "under mutter and KWin (scripts/ci/wayland-desktops.sh)"
+echo "wayland: mutter and KWin took $((SECONDS - desktops_start)) s"
 
 if [ "$failures" -gt 0 ]; then
     echo "wayland: $failures check(s) failed" >&2
