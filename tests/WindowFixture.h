@@ -18,13 +18,24 @@
 #include <functional>
 #include <memory>
 
-// The control `name` inside `window`; fails the test when it is missing or of another kind.
+// The control `name` of `window`; fails the test when it is missing or of another kind. The dialogs are
+// children of the main window and reuse names of its controls (Button1, CheckBox1), so a control inside
+// another window does not count, whichever comes first among the children.
 template <typename Control> Control* Find(QWidget* window, const char* name)
 {
-    auto* control = window->findChild<Control*>(QLatin1String(name));
-    if (!control)
-        qFatal("no control %s of the expected kind", name);
-    return control;
+    const auto inOtherWindow = [window](const QObject* control) {
+        for (const QObject* parent = control->parent(); parent && parent != window;
+             parent = parent->parent()) {
+            if (parent->isWidgetType() && static_cast<const QWidget*>(parent)->isWindow())
+                return true;
+        }
+        return false;
+    };
+    for (Control* control : window->findChildren<Control*>(QLatin1String(name))) {
+        if (!inOtherWindow(control))
+            return control;
+    }
+    qFatal("no control %s of the expected kind", name);
 }
 
 namespace WindowFixtureDetail {
