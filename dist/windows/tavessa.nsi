@@ -459,9 +459,13 @@ Section "Tavessa"
     ; Started plainly, uninstall.exe hands the work to a copy of itself in %TEMP% and returns at once; started
     ; with _?= it does the work itself and returns when it is done, but then it cannot delete its own file. So the
     ; silent line copies it to %TEMP% and runs the copy with _?=: it returns when everything in the program
-    ; folder, uninstall.exe included, is gone, with the uninstaller's exit status. The copy stays in %TEMP%.
+    ; folder, uninstall.exe included, is gone, with the uninstaller's exit status. The copy goes into a folder
+    ; of its own with a name no one can guess, made just then: for a deployment tool running as SYSTEM, %TEMP%
+    ; is C:\Windows\Temp, where every user may create files, and a file a pupil made there first under a fixed
+    ; name would stay the pupil's, who could change it between the copy and its start. The folder and the
+    ; copy are removed afterwards.
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" \
-        '"$SYSDIR\cmd.exe" /d /c copy /y "$INSTDIR\${UNINSTALLER}" "%TEMP%\tavessa-uninstall.exe" >nul && "%TEMP%\tavessa-uninstall.exe" /S _?=$INSTDIR'
+        '"$SYSDIR\cmd.exe" /d /v:on /c set "d=%TEMP%\tavessa-uninstall-!RANDOM!!RANDOM!!RANDOM!" && mkdir "!d!" && copy /y "$INSTDIR\${UNINSTALLER}" "!d!\${UNINSTALLER}" >nul && "!d!\${UNINSTALLER}" /S _?=$INSTDIR & set e=!errorlevel! & rd /s /q "!d!" & exit !e!'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2

@@ -164,7 +164,7 @@ Publisher|Tavessa-Team
 DisplayIcon|$dir\\tavessa.exe,0
 InstallLocation|$dir
 UninstallString|"$dir\\uninstall.exe"
-QuietUninstallString|"C:\\windows\\system32\\cmd.exe" /d /c copy /y "$dir\\uninstall.exe" "%TEMP%\\tavessa-uninstall.exe" >nul && "%TEMP%\\tavessa-uninstall.exe" /S _?=$dir
+QuietUninstallString|"C:\\windows\\system32\\cmd.exe" /d /v:on /c set "d=%TEMP%\\tavessa-uninstall-!RANDOM!!RANDOM!!RANDOM!" && mkdir "!d!" && copy /y "$dir\\uninstall.exe" "!d!\\uninstall.exe" >nul && "!d!\\uninstall.exe" /S _?=$dir & set e=!errorlevel! & rd /s /q "!d!" & exit !e!
 NoModify|0x1
 NoRepair|0x1
 EOF
@@ -291,6 +291,9 @@ quiet=$(reg_value "$key" QuietUninstallString)
 check "the QuietUninstallString ($quiet) finishes with exit status 0" exits_now 0 "$quiet"
 check_removed "$default_unix"
 check "$default_dir is gone, uninstall.exe included, when it returns" test ! -e "$default_unix"
+# The copy ran from a folder of its own in %TEMP%, which is gone with it.
+no_copy_left() { ! find "$c" -ipath '*temp/tavessa-uninstall*' -print -quit | grep -q .; }
+check "no copy of the uninstaller is left in %TEMP%" no_copy_left
 check "the folder of the school's password file is still there" test -d "$(dirname "$access")"
 wineserver -w
 
