@@ -58,7 +58,8 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
 TAccessFile InterpretAccessFileText(QByteArray text);
 
 // Where the school's password file lives: fixed at build time (TAVESSA_ACCESS_FILE); on Windows, when that is
-// empty, %ProgramData%\Tavessa\access of the machine the program runs on.
+// empty, ProgramData\Tavessa\access on the volume Windows runs from, as the system names it: never from the
+// environment, which whoever starts the program sets.
 QString ConfiguredAccessFilePath();
 
 // The command with which an administrator sets the school's password here, as the messages name it: with sudo

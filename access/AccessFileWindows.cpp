@@ -11,10 +11,7 @@
 #include <windows.h>
 
 #include <aclapi.h>
-#include <knownfolders.h>
-#include <objbase.h>
 #include <sddl.h>
-#include <shlobj.h>
 
 namespace {
 
@@ -260,11 +257,43 @@ QStringList FoldersAbove(const QString& folderPath)
     return folders;
 }
 
+// Whether the volume that holds `folderPath` keeps owners and access lists for good: a local fixed disk
+// with NTFS or ReFS. On a removable or network drive, or on FAT, the rule below could not hold: FAT keeps no
+// access lists, and what a USB stick or a share holds is decided elsewhere.
+QString VolumeProblem(const QString& folderPath)
+{
+    const std::wstring wide = Wide(folderPath);
+    wchar_t volume[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(wide.c_str(), volume, MAX_PATH))
+        return QStringLiteral("Das Laufwerk des Ordners %1 ist nicht zu ermitteln: %2")
+            .arg(folderPath, ErrorText(GetLastError()));
+    const QString name = QString::fromWCharArray(volume);
+    if (GetDriveTypeW(volume) != DRIVE_FIXED)
+        return QStringLiteral("Das Laufwerk %1 ist keine fest eingebaute Festplatte dieses Rechners.")
+            .arg(name);
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    if (!GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, fileSystem, MAX_PATH))
+        return QStringLiteral("Das Dateisystem des Laufwerks %1 ist nicht zu ermitteln: %2")
+            .arg(name, ErrorText(GetLastError()));
+    const QString system = QString::fromWCharArray(fileSystem);
+    if ((flags & FILE_PERSISTENT_ACLS) == 0 ||
+        (system.compare(QLatin1String("NTFS"), Qt::CaseInsensitive) != 0 &&
+         system.compare(QLatin1String("ReFS"), Qt::CaseInsensitive) != 0))
+        return QStringLiteral("Das Laufwerk %1 (%2) bewahrt keine Zugriffsrechte; die Passwortdatei muss auf "
+                              "einem NTFS-Laufwerk liegen.")
+            .arg(name, system);
+    return QString();
+}
+
 // Whether a folder above the file's folder could be replaced by someone other than the administrators, or
 // is a link; `missing` when one of them is not there (then neither is the file).
 QString PathProblem(const QString& folderPath, TAccessOwner trusted, bool* missing)
 {
     *missing = false;
+    const QString volume = VolumeProblem(folderPath);
+    if (!volume.isEmpty())
+        return volume;
     for (const QString& folder : FoldersAbove(folderPath)) {
         const QString native = QDir::toNativeSeparators(folder);
         const std::wstring wide = native.toStdWString();
@@ -392,6 +421,20 @@ private:
     HANDLE m_mutex;
     bool m_held = false;
 };
+
+// The folder that holds the machine's ProgramData: on the volume Windows runs from, which the system names
+// (GetSystemWindowsDirectoryW reads the kernel's own record). Not %ProgramData% or the known folder: both are
+// expanded from %SystemDrive% in the environment of the process, which whoever starts it can set.
+QString SystemProgramData()
+{
+    wchar_t windows[MAX_PATH + 1] = {};
+    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    wchar_t volume[MAX_PATH + 1] = {};
+    if (length == 0 || length > MAX_PATH || !GetVolumePathNameW(windows, volume, MAX_PATH))
+        return QStringLiteral("C:\\ProgramData");
+    return QDir::toNativeSeparators(
+        QDir(QString::fromWCharArray(volume)).filePath(QStringLiteral("ProgramData")));
+}
 
 } // namespace
 
@@ -548,13 +591,5 @@ QString ConfiguredAccessFilePath()
     const QString configured = QString::fromUtf8(AccessFilePathText);
     if (!configured.isEmpty())
         return configured;
-    // %ProgramData%\Tavessa\access of this machine, wherever its ProgramData folder lies.
-    QString programData;
-    PWSTR folder = nullptr;
-    if (SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &folder) == S_OK)
-        programData = QString::fromWCharArray(folder);
-    CoTaskMemFree(folder);
-    if (programData.isEmpty())
-        programData = qEnvironmentVariable("ProgramData", QStringLiteral("C:\\ProgramData"));
-    return QDir::toNativeSeparators(programData + QStringLiteral("/Tavessa/access"));
+    return SystemProgramData() + QStringLiteral("\\Tavessa\\access");
 }

@@ -319,6 +319,29 @@ bool KeepsAccessLists(const QString& scratch, const TTree& tree)
            SecurityText(scratch, DACL_SECURITY_INFORMATION) == list;
 }
 
+// Sets (or with nothing removes) a variable of the process's environment, as Windows and the C library see
+// it.
+void SetEnvironment(const QString& name, const std::optional<QString>& value)
+{
+    const std::wstring wideName = name.toStdWString();
+    const std::wstring wideValue = value.value_or(QString()).toStdWString();
+    SetEnvironmentVariableW(wideName.c_str(), value ? wideValue.c_str() : nullptr);
+    if (value)
+        qputenv(qPrintable(name), value->toLocal8Bit());
+    else
+        qunsetenv(qPrintable(name));
+}
+
+std::optional<QString> EnvironmentValue(const QString& name)
+{
+    const std::wstring wideName = name.toStdWString();
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value, DWORD(std::size(value)));
+    if (length == 0 || length >= std::size(value))
+        return std::nullopt;
+    return QString::fromWCharArray(value, int(length));
+}
+
 } // namespace
 
 class TestAccessAcl : public QObject
@@ -336,6 +359,7 @@ private slots:
     void writerMakesAClosedFolder();
     void writerKeepsTheOldRecord_data();
     void writerKeepsTheOldRecord();
+    void placeComesFromTheSystem();
 
 private:
     // Makes the tree with the school's record and the good owners and lists; false (and a failure) if not.
@@ -674,6 +698,32 @@ void TestAccessAcl::writerKeepsTheOldRecord()
     QCOMPARE(
         QDir(tree.Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::placeComesFromTheSystem()
+{
+    // Whoever starts the program chooses its environment: a pupil's prompt could send it to a folder of
+    // their own on another drive.
+    const QString path = ConfiguredAccessFilePath();
+    wchar_t windows[MAX_PATH + 1] = {};
+    QVERIFY(GetSystemWindowsDirectoryW(windows, MAX_PATH) > 0);
+    const QString drive = QString::fromWCharArray(windows).left(3);
+    QCOMPARE(path.toLower(), (drive + QStringLiteral("ProgramData\\Tavessa\\access")).toLower());
+
+    const QList<QPair<QString, QString>> elsewhere = {
+        {QStringLiteral("ProgramData"), QStringLiteral("E:\\x")},
+        {QStringLiteral("ALLUSERSPROFILE"), QStringLiteral("E:\\x")},
+        {QStringLiteral("PUBLIC"), QStringLiteral("E:\\x")},
+        {QStringLiteral("SystemDrive"), QStringLiteral("E:")}};
+    QList<std::optional<QString>> saved;
+    for (const auto& [name, value] : elsewhere) {
+        saved << EnvironmentValue(name);
+        SetEnvironment(name, value);
+    }
+    const QString underOtherEnvironment = ConfiguredAccessFilePath();
+    for (qsizetype index = 0; index < elsewhere.size(); ++index)
+        SetEnvironment(elsewhere[index].first, saved[index]);
+    QCOMPARE(underOtherEnvironment, path);
 }
 
 QTEST_APPLESS_MAIN(TestAccessAcl)
