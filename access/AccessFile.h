@@ -49,7 +49,9 @@ struct TAccessWrite
 // the program must read the file. Never follows a symbolic link and refuses a folder that someone else could
 // change. Writers take turns: each holds a lock on the folder from before it writes until `report` has run,
 // so that what a writer reports is what the file holds when it ends. On any failure before the replacement
-// the old file stays as it was.
+// the old file stays as it was. On Windows (AccessFileWindows.cpp) the new file gets its owner and access
+// list from the writer, not from the folder or the writer's token, and is checked by the readers' rule before
+// it replaces the old one.
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
                              const std::function<void()>& report = {});
 

@@ -28,6 +28,11 @@ constexpr DWORD ChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE
 // The folder's access list: Administrators and SYSTEM full control, Users read and execute, nothing inherited
 // from above (P), handed down to the file (OICI).
 constexpr wchar_t FolderSecurity[] = L"O:BAG:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+// The record's own: the owner and the list that the folder hands down, given explicitly and protected. An
+// administrator's token may name the administrator's own account as the owner of what it makes (the built-in
+// Administrator, User Account Control off, the policy "default owner: object creator"); a record of theirs
+// would lock the settings on every PC.
+constexpr wchar_t FileSecurity[] = L"O:BAG:SYD:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)";
 
 std::wstring Wide(const QString& text)
 {
@@ -422,6 +427,42 @@ private:
     bool m_held = false;
 };
 
+// What the open file holds, by the rule of every reader: not a link, a plain file, owner and access list
+// that nobody else may change, one record of reasonable size. Read from its start.
+TAccessFile ReadOpenFile(HANDLE file, const QString& subject, TAccessOwner trustedOwner)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(file, &information))
+        return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+    if (IsLink(information))
+        return Locked(QStringLiteral("%1 ist ein Verweis.").arg(subject));
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Locked(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(subject));
+    const QString fileProblem = TrustProblem(file, subject, subject, trustedOwner);
+    if (!fileProblem.isEmpty())
+        return Locked(fileProblem);
+    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
+        return Locked(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
+
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+    QByteArray text(MaxAccessFileBytes + 1, '\0');
+    qsizetype size = 0;
+    while (size < text.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, text.data() + size, static_cast<DWORD>(text.size() - size), &read, nullptr))
+            return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+        if (read == 0)
+            break;
+        size += read;
+    }
+    text.truncate(size);
+    if (text.size() > MaxAccessFileBytes)
+        return Locked(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
+    return InterpretAccessFileText(text);
+}
+
 // The folder that holds the machine's ProgramData: on the volume Windows runs from, which the system names
 // (GetSystemWindowsDirectoryW reads the kernel's own record). Not %ProgramData% or the known folder: both are
 // expanded from %SystemDrive% in the environment of the process, which whoever starts it can set.
@@ -458,34 +499,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
             return TAccessFile();
         return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(error)));
     }
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!GetFileInformationByHandle(file.Get(), &information))
-        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(GetLastError())));
-    if (IsLink(information))
-        return Locked(QStringLiteral("Die Datei ist ein Verweis."));
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Locked(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
-    const QString fileProblem =
-        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"), trustedOwner);
-    if (!fileProblem.isEmpty())
-        return Locked(fileProblem);
-    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
-
-    QByteArray text(MaxAccessFileBytes + 1, '\0');
-    qsizetype size = 0;
-    while (size < text.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.Get(), text.data() + size, static_cast<DWORD>(text.size() - size), &read, nullptr))
-            return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(GetLastError())));
-        if (read == 0)
-            break;
-        size += read;
-    }
-    text.truncate(size);
-    if (text.size() > MaxAccessFileBytes)
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
-    return InterpretAccessFileText(text);
+    return ReadOpenFile(file.Get(), QStringLiteral("Die Datei"), trustedOwner);
 }
 
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
@@ -547,39 +561,69 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
             return {QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(filePath)};
     }
 
-    // The new record goes into a file of its own beside the old one, which takes the folder's access list;
-    // once it is complete and on the disk it replaces the old file in one step.
+    // The new record goes into a file of its own beside the old one, with its owner and access list given
+    // here; once it is complete, on the disk and found good by the readers' rule, it replaces the old file in
+    // one step. A rename keeps the file's own security descriptor.
     const QString temporaryPath =
         QStringLiteral("%1\\.%2.neu-%3")
             .arg(folderPath, QFileInfo(path).fileName())
             .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     const std::wstring wideTemporary = Wide(temporaryPath);
-    const auto fail = [&](DWORD error) {
+    const auto fail = [&](const QString& error) {
         DeleteFileW(wideTemporary.c_str());
-        return failed(error);
+        return TAccessWrite{error, false};
     };
+    PSECURITY_DESCRIPTOR fileSecurity = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(FileSecurity, SDDL_REVISION_1, &fileSecurity,
+                                                              nullptr))
+        return {failed(GetLastError())};
+    SECURITY_ATTRIBUTES fileAttributes = {sizeof(SECURITY_ATTRIBUTES), fileSecurity, FALSE};
+    // Until it is closed, the new file can be neither deleted nor moved: every way out of this block that
+    // is not a success leaves a problem, and the file is deleted after it.
+    QString problem;
     {
-        const THandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        const THandle file(CreateFileW(wideTemporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                       &fileAttributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD createFileError = GetLastError();
+        LocalFree(fileSecurity);
         if (!file.IsOpen())
-            return {failed(GetLastError())};
+            return {failed(createFileError)};
         const QByteArray text = record + "\r\n";
         DWORD written = 0;
         if (!WriteFile(file.Get(), text.constData(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-            written != static_cast<DWORD>(text.size()) || !FlushFileBuffers(file.Get()))
-            return {fail(GetLastError())};
+            written != static_cast<DWORD>(text.size()) || !FlushFileBuffers(file.Get())) {
+            problem = failed(GetLastError());
+        } else {
+            // What every reader would make of it, before it takes the old record's place.
+            const TAccessFile check =
+                ReadOpenFile(file.Get(), QStringLiteral("Die neue Datei"), trustedOwner);
+            if (check.State != AccessFileState::Valid)
+                problem =
+                    QStringLiteral("Die Datei %1 wird nicht ersetzt, weil ihre neue Fassung die Prüfung "
+                                   "nicht besteht: %2")
+                        .arg(filePath, check.Reason);
+            else if (check.Record != record)
+                problem = QStringLiteral("Die Datei %1 wird nicht ersetzt, weil ihre neue Fassung nicht den "
+                                         "neuen Eintrag enthält.")
+                              .arg(filePath);
+        }
     }
+    if (!problem.isEmpty())
+        return fail(problem);
     if (!MoveFileExW(wideTemporary.c_str(), wideFile.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return {fail(GetLastError())};
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD moveError = GetLastError();
+        return fail(failed(moveError));
+    }
 
     // What the file holds now, read back by the same rule as every reader: the report must not claim what is
     // not so.
     const TAccessFile written = ReadAccessFile(path, trustedOwner);
     if (written.State != AccessFileState::Valid || written.Record != record)
         return {QStringLiteral("Die Datei %1 ist ersetzt, enthält aber nicht den neuen Eintrag; der alte ist "
-                               "nicht mehr da.")
-                    .arg(filePath),
+                               "nicht mehr da. %2")
+                    .arg(filePath, written.Reason)
+                    .trimmed(),
                 true};
     if (report)
         report();

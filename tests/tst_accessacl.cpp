@@ -319,6 +319,76 @@ bool KeepsAccessLists(const QString& scratch, const TTree& tree)
            SecurityText(scratch, DACL_SECURITY_INFORMATION) == list;
 }
 
+// Whether this file system keeps the owner Administrators as set, asked of a file made for the question;
+// what it reported instead when not.
+QString OwnerNotKept(const QString& scratch)
+{
+    if (!WriteRaw(scratch, "x"))
+        return QStringLiteral("no file could be made at %1").arg(scratch);
+    const QString error = SetSecurity(scratch, QStringLiteral("O:BA"));
+    if (!error.isEmpty())
+        return error;
+    const QString owner = SecurityText(scratch, OWNER_SECURITY_INFORMATION);
+    return owner == QLatin1String("O:BA") ? QString()
+                                          : QStringLiteral("owner O:BA was set, %1 is reported").arg(owner);
+}
+
+bool IsElevatedAdministrator()
+{
+    BYTE buffer[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(buffer);
+    BOOL member = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, buffer, &size) &&
+           CheckTokenMembership(nullptr, buffer, &member) && member;
+}
+
+// Makes the running account the default owner of what this process creates, as the token of the built-in
+// Administrator has it (or any administrator's, under the policy "default owner: object creator"); the old
+// default comes back with the end of its scope.
+class TRunningAccountOwnsNewFiles
+{
+public:
+    TRunningAccountOwnsNewFiles()
+    {
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_ADJUST_DEFAULT, &m_token)) {
+            Error = QStringLiteral("the token cannot be changed (%1)").arg(GetLastError());
+            return;
+        }
+        DWORD size = 0;
+        alignas(TOKEN_USER) BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        if (!GetTokenInformation(m_token, TokenOwner, m_old, sizeof(m_old), &size) ||
+            !GetTokenInformation(m_token, TokenUser, user, sizeof(user), &size)) {
+            Error = QStringLiteral("the token's owner cannot be read (%1)").arg(GetLastError());
+            return;
+        }
+        TOKEN_OWNER owner = {reinterpret_cast<TOKEN_USER*>(user)->User.Sid};
+        m_set = SetTokenInformation(m_token, TokenOwner, &owner, sizeof(owner));
+        if (!m_set)
+            Error = QStringLiteral("the token's default owner cannot be set (%1)").arg(GetLastError());
+    }
+    TRunningAccountOwnsNewFiles(const TRunningAccountOwnsNewFiles&) = delete;
+    TRunningAccountOwnsNewFiles& operator=(const TRunningAccountOwnsNewFiles&) = delete;
+    ~TRunningAccountOwnsNewFiles()
+    {
+        if (m_set)
+            SetTokenInformation(m_token, TokenOwner, m_old, sizeof(TOKEN_OWNER));
+        if (m_token != nullptr)
+            CloseHandle(m_token);
+    }
+
+    QString Error;
+
+private:
+    HANDLE m_token = nullptr;
+    alignas(TOKEN_OWNER) BYTE m_old[sizeof(TOKEN_OWNER) + SECURITY_MAX_SID_SIZE] = {};
+    bool m_set = false;
+};
+
+QStringList EntriesBeside(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 // Sets (or with nothing removes) a variable of the process's environment, as Windows and the C library see
 // it.
 void SetEnvironment(const QString& name, const std::optional<QString>& value)
@@ -359,6 +429,9 @@ private slots:
     void writerMakesAClosedFolder();
     void writerKeepsTheOldRecord_data();
     void writerKeepsTheOldRecord();
+    void writerGivesTheRecordItsOwner();
+    void writerChecksTheNewFileFirst_data();
+    void writerChecksTheNewFileFirst();
     void placeComesFromTheSystem();
 
 private:
@@ -639,8 +712,9 @@ void TestAccessAcl::writerMakesAClosedFolder()
     // it, and the file takes just that.
     QCOMPARE(SecurityText(tree.Folder, DACL_SECURITY_INFORMATION),
              QStringLiteral("D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"));
+    // The file's list is its own, given by the writer rather than inherited, and the same.
     QCOMPARE(SecurityText(tree.File, DACL_SECURITY_INFORMATION),
-             QStringLiteral("D:AI(A;ID;FA;;;BA)(A;ID;FA;;;SY)(A;ID;0x1200a9;;;BU)"));
+             QStringLiteral("D:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)"));
 }
 
 void TestAccessAcl::writerKeepsTheOldRecord_data()
@@ -698,6 +772,66 @@ void TestAccessAcl::writerKeepsTheOldRecord()
     QCOMPARE(
         QDir(tree.Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writerGivesTheRecordItsOwner()
+{
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    if (!IsElevatedAdministrator())
+        QSKIP("making files owned by the Administrators group needs an elevated administrator");
+    const QString lost = OwnerNotKept(tree.Root() + QStringLiteral("/scratch-owner"));
+    if (!lost.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("this file system does not keep owners: %1").arg(lost)));
+    const TRunningAccountOwnsNewFiles creatorOwns;
+    if (!creatorOwns.Error.isEmpty())
+        QSKIP(qPrintable(creatorOwns.Error));
+    // The token's default owner must be what a file made without a descriptor gets, or this shows nothing.
+    const QString plain = tree.Root() + QStringLiteral("/scratch-plain");
+    QVERIFY(WriteRaw(plain, "x"));
+    const QString plainOwner = SecurityText(plain, OWNER_SECURITY_INFORMATION);
+    if (plainOwner != QLatin1String("O:") + tree.RunningAccount)
+        QSKIP(
+            qPrintable(QStringLiteral("new files do not take the token's default owner here: %1 is reported")
+                           .arg(plainOwner)));
+
+    const std::optional<QByteArray> newRecord = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(newRecord);
+    QCOMPARE(WriteAccessFile(tree.File, *newRecord, TrustRunningAccount).Error, QString());
+    QCOMPARE(SecurityText(tree.File, OWNER_SECURITY_INFORMATION), QStringLiteral("O:BA"));
+    QCOMPARE(SecurityText(tree.File, DACL_SECURITY_INFORMATION),
+             QStringLiteral("D:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)"));
+}
+
+void TestAccessAcl::writerChecksTheNewFileFirst_data()
+{
+    // What the writer is handed, which no reader would take: the old record must stay.
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a record") << QByteArray("kaputt") << "keinen gültigen Passworteintrag";
+    QTest::newRow("two lines") << QByteArray() << "keinen gültigen Passworteintrag";
+    QTest::newRow("too long for the file") << QByteArray(2 * MaxAccessFileBytes, 'a') << "zu groß";
+}
+
+void TestAccessAcl::writerChecksTheNewFileFirst()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, reason);
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    if (record.isEmpty())
+        record = m_record + "\r\n" + m_record;
+
+    const TAccessWrite write = WriteAccessFile(tree.File, record, TrustRunningAccount);
+    QVERIFY2(write.Error.contains(QStringLiteral("wird nicht ersetzt")), qPrintable(write.Error));
+    QVERIFY2(write.Error.contains(reason), qPrintable(write.Error));
+    QVERIFY(!write.Replaced);
+    QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
+    QCOMPARE(CheckAccessPassword(Password, tree.File, QByteArray(), TrustRunningAccount).Verdict,
+             AccessVerdict::Granted);
+    QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
 }
 
 void TestAccessAcl::placeComesFromTheSystem()
