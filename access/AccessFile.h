@@ -51,7 +51,7 @@ struct TAccessWrite
 // so that what a writer reports is what the file holds when it ends. On any failure before the replacement
 // the old file stays as it was. On Windows (AccessFileWindows.cpp) the new file gets its owner and access
 // list from the writer, not from the folder or the writer's token, and is checked by the readers' rule before
-// it replaces the old one.
+// it replaces the old one; a writer waits a bounded time for its turn (AccessFileWindows.h).
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
                              const std::function<void()>& report = {});
 

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "AccessFileWindows.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
@@ -33,6 +35,8 @@ constexpr wchar_t FolderSecurity[] = L"O:BAG:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;
 // Administrator, User Account Control off, the policy "default owner: object creator"); a record of theirs
 // would lock the settings on every PC.
 constexpr wchar_t FileSecurity[] = L"O:BAG:SYD:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)";
+// The writers' lock file: nobody but the administrators and SYSTEM may even open it, so no pupil can hold it.
+constexpr wchar_t LockSecurity[] = L"O:BAG:SYD:PAI(A;;FA;;;BA)(A;;FA;;;SY)";
 
 std::wstring Wide(const QString& text)
 {
@@ -400,31 +404,59 @@ QString AbsoluteFolderOf(const QString& path)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absolutePath()));
 }
 
-// One writer at a time on the machine, until its report is out.
+// Whose turn it is to write: a lock file in the administrators' own folder, opened without sharing and
+// gone when its holder closes it. No pupil can make or open it there, unlike a global name that anyone may
+// take first. A writer waits for its turn at most `wait`, then gives up and says why.
 class TWriterTurn
 {
 public:
-    TWriterTurn() : m_mutex(CreateMutexW(nullptr, FALSE, L"Global\\de.tavessa.Tavessa.AccessFile"))
+    TWriterTurn(const QString& lockPath, std::chrono::milliseconds wait) : m_path(lockPath)
     {
-        if (m_mutex != nullptr) {
-            const DWORD result = WaitForSingleObject(m_mutex, INFINITE);
-            m_held = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+        PSECURITY_DESCRIPTOR security = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(LockSecurity, SDDL_REVISION_1, &security,
+                                                                  nullptr)) {
+            m_error = ErrorText(GetLastError());
+            return;
         }
+        SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), security, FALSE};
+        const std::wstring wide = Wide(m_path);
+        const ULONGLONG deadline = GetTickCount64() + ULONGLONG(wait.count());
+        for (;;) {
+            HANDLE handle =
+                CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, &attributes, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                m_lock.Reset(handle);
+                break;
+            }
+            const DWORD error = GetLastError();
+            // Held by another writer, or closed by it a moment ago and not yet gone.
+            const bool taken = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+            if (!taken) {
+                m_error = QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden: %2")
+                              .arg(m_path, ErrorText(error));
+                break;
+            }
+            if (GetTickCount64() >= deadline) {
+                m_error =
+                    QStringLiteral("Ein anderer Aufruf von tavessa setzt gerade das Passwort (die Sperrdatei "
+                                   "%1 ist belegt); nach %2 Sekunden wird nicht länger gewartet. Bitte "
+                                   "später noch einmal versuchen.")
+                        .arg(m_path)
+                        .arg((wait.count() + 999) / 1000);
+                break;
+            }
+            Sleep(50);
+        }
+        LocalFree(security);
     }
-    TWriterTurn(const TWriterTurn&) = delete;
-    TWriterTurn& operator=(const TWriterTurn&) = delete;
-    ~TWriterTurn()
-    {
-        if (m_held)
-            ReleaseMutex(m_mutex);
-        if (m_mutex != nullptr)
-            CloseHandle(m_mutex);
-    }
-    bool Held() const { return m_held; }
+    bool Held() const { return m_lock.IsOpen(); }
+    QString Error() const { return m_error; }
 
 private:
-    HANDLE m_mutex;
-    bool m_held = false;
+    QString m_path;
+    THandle m_lock;
+    QString m_error;
 };
 
 // What the open file holds, by the rule of every reader: not a link, a plain file, owner and access list
@@ -505,15 +537,18 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
                              const std::function<void()>& report)
 {
+    return WriteAccessFileWaiting(path, record, trustedOwner, report, DefaultWriterWait);
+}
+
+TAccessWrite WriteAccessFileWaiting(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
+                                    const std::function<void()>& report, std::chrono::milliseconds wait)
+{
     const QString folderPath = AbsoluteFolderOf(path);
     const QString filePath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     const auto failed = [&](DWORD error) {
         return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
             .arg(filePath, ErrorText(error));
     };
-    const TWriterTurn turn;
-    if (!turn.Held())
-        return {failed(GetLastError())};
 
     const QString rule = QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
                                         "ihren Ordner ändern können, ohne Verweise.");
@@ -550,6 +585,12 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
         }
         return {folder.Problem + rule};
     }
+
+    // From here until its report is out, one writer at a time; only in a folder that nobody else may change.
+    const TWriterTurn turn(QStringLiteral("%1\\.%2.sperre").arg(folderPath, QFileInfo(path).fileName()),
+                           wait);
+    if (!turn.Held())
+        return {turn.Error()};
 
     const std::wstring wideFile = Wide(filePath);
     const DWORD existing = GetFileAttributesW(wideFile.c_str());

@@ -8,6 +8,7 @@
 // links; such rows are skipped with a message saying so, never passed.
 #include "access/AccessCheck.h"
 #include "access/AccessFile.h"
+#include "access/AccessFileWindows.h"
 #include "access/PasswordRecord.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -432,6 +434,8 @@ private slots:
     void writerGivesTheRecordItsOwner();
     void writerChecksTheNewFileFirst_data();
     void writerChecksTheNewFileFirst();
+    void writersTakeTurns();
+    void writerGivesUpWhenItsTurnDoesNotCome();
     void placeComesFromTheSystem();
 
 private:
@@ -831,6 +835,64 @@ void TestAccessAcl::writerChecksTheNewFileFirst()
     QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
     QCOMPARE(CheckAccessPassword(Password, tree.File, QByteArray(), TrustRunningAccount).Verdict,
              AccessVerdict::Granted);
+    QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writersTakeTurns()
+{
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    const std::optional<QByteArray> first = HashPassword(QStringLiteral("Eisenoxid"));
+    const std::optional<QByteArray> second = HashPassword(QStringLiteral("Manganat"));
+    QVERIFY(first && second);
+    // A pupil may make the name that writers once met at; it stands in nobody's way now.
+    const HANDLE squatted = CreateMutexW(nullptr, TRUE, L"Global\\de.tavessa.Tavessa.AccessFile");
+
+    // The second writer starts while the first one reports, so it must wait for the first one's turn to end;
+    // each finds its own record in the file when it reports.
+    QByteArray firstSaw;
+    QByteArray secondSaw;
+    TAccessWrite secondWrite;
+    std::thread secondWriter;
+    const TAccessWrite firstWrite = WriteAccessFile(tree.File, *first, TrustRunningAccount, [&] {
+        secondWriter = std::thread([&] {
+            secondWrite = WriteAccessFile(tree.File, *second, TrustRunningAccount,
+                                          [&] { secondSaw = ReadAll(tree.File); });
+        });
+        firstSaw = ReadAll(tree.File);
+    });
+    if (secondWriter.joinable())
+        secondWriter.join();
+    if (squatted != nullptr)
+        CloseHandle(squatted);
+
+    QCOMPARE(firstWrite.Error, QString());
+    QCOMPARE(secondWrite.Error, QString());
+    QCOMPARE(firstSaw, *first + "\r\n");
+    QCOMPARE(secondSaw, *second + "\r\n");
+    QCOMPARE(ReadAll(tree.File), *second + "\r\n");
+    QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writerGivesUpWhenItsTurnDoesNotCome()
+{
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    const std::optional<QByteArray> newRecord = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(newRecord);
+    // A writer that does not finish (here: one still reporting) holds the turn; another one gives up after
+    // its wait, shortened here from half a minute.
+    TAccessWrite waiting;
+    const TAccessWrite holding = WriteAccessFile(tree.File, m_record, TrustRunningAccount, [&] {
+        waiting = WriteAccessFileWaiting(tree.File, *newRecord, TrustRunningAccount, {},
+                                         std::chrono::milliseconds(200));
+    });
+    QCOMPARE(holding.Error, QString());
+    QVERIFY2(waiting.Error.contains(QStringLiteral("setzt gerade das Passwort")), qPrintable(waiting.Error));
+    QVERIFY(!waiting.Replaced);
+    QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
     QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
 }
 
