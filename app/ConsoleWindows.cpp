@@ -1,12 +1,16 @@
 #include "Console.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 namespace {
 
@@ -129,9 +133,93 @@ void SetTerminalEcho(bool on)
     SetConsoleMode(g_input, g_inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
 }
 
+namespace {
+
+// The path of a file as Windows names it in full (no 8.3 short names), for comparing two names of one file.
+QString LongPath(const std::wstring& path)
+{
+    std::wstring full(32768, L'\0');
+    const DWORD length = GetLongPathNameW(path.c_str(), full.data(), DWORD(full.size()));
+    if (length == 0 || length >= full.size())
+        return QString::fromStdWString(path);
+    full.resize(length);
+    return QString::fromStdWString(full);
+}
+
+ULONGLONG CreationTime(HANDLE process)
+{
+    FILETIME created = {};
+    FILETIME ended = {};
+    FILETIME kernel = {};
+    FILETIME user = {};
+    if (!GetProcessTimes(process, &created, &ended, &kernel, &user))
+        return 0;
+    return (ULONGLONG(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// Whether the process that started this one is the console companion tavessa.com beside this program. It
+// waits for this program, so it is still there; a parent that started after this program is another process
+// under a reused number.
+bool StartedByCompanion()
+{
+    std::wstring own(32768, L'\0');
+    const DWORD ownLength = GetModuleFileNameW(nullptr, own.data(), DWORD(own.size()));
+    if (ownLength < 4 || ownLength >= own.size())
+        return false;
+    own.resize(ownLength);
+    QString companion = LongPath(own);
+    if (!companion.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        return false;
+    companion.replace(companion.size() - 4, 4, QStringLiteral(".com"));
+
+    DWORD parent = 0;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    const DWORD self = GetCurrentProcessId();
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == self) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    if (parent == 0)
+        return false;
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent);
+    if (process == nullptr)
+        return false;
+    std::wstring image(32768, L'\0');
+    DWORD imageLength = DWORD(image.size());
+    const bool named = QueryFullProcessImageNameW(process, 0, image.data(), &imageLength) != 0;
+    const ULONGLONG parentCreated = CreationTime(process);
+    CloseHandle(process);
+    if (!named)
+        return false;
+    image.resize(imageLength);
+    const ULONGLONG ownCreated = CreationTime(GetCurrentProcess());
+    return parentCreated != 0 && parentCreated <= ownCreated &&
+           LongPath(image).compare(companion, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 QString ConsoleInputProblem()
 {
-    return QString();
+    // A window program started straight from a command prompt or PowerShell shares their console, and they
+    // do not wait for it: they go on reading what is typed. A redirected input is the program's own.
+    if (!InputIsTerminal() || StartedByCompanion())
+        return QString();
+    const QString command = (QStringList{QStringLiteral("tavessa")} + QCoreApplication::arguments().mid(1))
+                                .join(QLatin1Char(' '));
+    return QStringLiteral(
+               "Von hier liest tavessa.exe nichts ein: mit „.exe“ aufgerufen, teilt es sich die "
+               "Konsole mit der Eingabeaufforderung, die nicht darauf wartet und selbst weiterliest; "
+               "ein eingetipptes Passwort landete bei ihr und in ihrem Verlauf. Bitte ohne „.exe“ "
+               "aufrufen: „%1“ (in PowerShell „.\\%1“).")
+        .arg(command);
 }
 
 std::function<std::optional<QByteArray>()> ConsoleLineReader()
