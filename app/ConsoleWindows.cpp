@@ -1,12 +1,16 @@
 #include "Console.h"
 
+#include "access/PasswordRules.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include <windows.h>
 
@@ -21,25 +25,29 @@ DWORD g_inputMode = 0;
 volatile LONG g_typingHidden = 0;
 UINT g_outputCodePage = 0;
 UINT g_inputCodePage = 0;
+volatile LONG g_codePagesChanged = 0;
 
 bool IsHandle(HANDLE handle)
 {
     return handle != nullptr && handle != INVALID_HANDLE_VALUE;
 }
 
-// Ctrl-C and Ctrl-Break end the program; the console shows typing again first. Closing the window or logging
-// off as well.
-BOOL WINAPI ShowTypingAndEnd(DWORD)
+void RestoreCodePages()
+{
+    if (InterlockedExchange(&g_codePagesChanged, 0) == 0)
+        return;
+    SetConsoleOutputCP(g_outputCodePage);
+    SetConsoleCP(g_inputCodePage);
+}
+
+// Ctrl-C and Ctrl-Break end the program; the console shows typing again first and gets back the code pages
+// it had, which the command prompt goes on using. Closing the window or logging off as well.
+BOOL WINAPI RestoreConsoleAndEnd(DWORD)
 {
     if (InterlockedExchange(&g_typingHidden, 0) != 0)
         SetConsoleMode(g_input, g_inputMode);
+    RestoreCodePages();
     return FALSE;
-}
-
-void RestoreCodePages()
-{
-    SetConsoleOutputCP(g_outputCodePage);
-    SetConsoleCP(g_inputCodePage);
 }
 
 // A standard stream as a C descriptor for QFile: the one the program was given (a pipe, a file or its
@@ -75,8 +83,11 @@ void OpenStandardStreams(QFile* input, QFile* output, QFile* errors)
         // The program writes UTF-8; the console shows it as such while the program runs.
         g_outputCodePage = GetConsoleOutputCP();
         g_inputCodePage = GetConsoleCP();
-        if (SetConsoleOutputCP(CP_UTF8) && SetConsoleCP(CP_UTF8))
+        if (SetConsoleOutputCP(CP_UTF8) && SetConsoleCP(CP_UTF8)) {
+            InterlockedExchange(&g_codePagesChanged, 1);
             std::atexit(RestoreCodePages);
+            SetConsoleCtrlHandler(RestoreConsoleAndEnd, TRUE);
+        }
     }
     const int inputDescriptor =
         Descriptor(STD_INPUT_HANDLE, L"CONIN$", GENERIC_READ | GENERIC_WRITE, attached, _O_RDONLY);
@@ -121,16 +132,17 @@ void SetTerminalEcho(bool on)
         if (InterlockedExchange(&g_typingHidden, 0) == 0)
             return;
         SetConsoleMode(g_input, g_inputMode);
-        SetConsoleCtrlHandler(ShowTypingAndEnd, FALSE);
         return;
     }
     if (!IsHandle(g_input))
         g_input = GetStdHandle(STD_INPUT_HANDLE);
     if (!IsHandle(g_input) || GetConsoleMode(g_input, &g_inputMode) == 0)
         return;
-    SetConsoleCtrlHandler(ShowTypingAndEnd, TRUE);
+    SetConsoleCtrlHandler(RestoreConsoleAndEnd, TRUE);
     InterlockedExchange(&g_typingHidden, 1);
-    SetConsoleMode(g_input, g_inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    // Read by lines, with Ctrl-C as a signal, without showing what is typed.
+    SetConsoleMode(g_input, (g_inputMode | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT) &
+                                ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
 }
 
 namespace {
@@ -204,6 +216,39 @@ bool StartedByCompanion()
            LongPath(image).compare(companion, Qt::CaseInsensitive) == 0;
 }
 
+// A line typed at the console may be longer than any password, but not without bound: a password longer
+// than this is refused as too long all the same.
+constexpr size_t MaxConsoleLineUnits = PasswordFieldMaxUnits + 1;
+
+// One line typed at the console, as UTF-16 from the console itself: read as bytes in code page 65001, every
+// character beyond ASCII arrives as a NUL on Windows 10.
+std::optional<QByteArray> ReadConsoleLineAsUtf8()
+{
+    const HANDLE input = IsHandle(g_input) ? g_input : GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring line;
+    bool anything = false;
+    for (;;) {
+        wchar_t buffer[256];
+        DWORD read = 0;
+        if (!ReadConsoleW(input, buffer, DWORD(std::size(buffer)), &read, nullptr) || read == 0)
+            break;
+        anything = true;
+        const std::wstring_view chunk(buffer, read);
+        const size_t end = chunk.find(L'\n');
+        const std::wstring_view text = chunk.substr(0, end);
+        if (line.size() < MaxConsoleLineUnits)
+            line.append(text.substr(0, MaxConsoleLineUnits - line.size()));
+        if (end != std::wstring_view::npos)
+            break;
+    }
+    // Ctrl-Z at the start of a line ends the input, as it does for every console program.
+    if (!anything || (!line.empty() && line.front() == L'\x1a'))
+        return std::nullopt;
+    if (!line.empty() && line.back() == L'\r')
+        line.pop_back();
+    return QString::fromStdWString(line).toUtf8();
+}
+
 } // namespace
 
 QString ConsoleInputProblem()
@@ -224,5 +269,5 @@ QString ConsoleInputProblem()
 
 std::function<std::optional<QByteArray>()> ConsoleLineReader()
 {
-    return {};
+    return ReadConsoleLineAsUtf8;
 }
