@@ -271,3 +271,9 @@ std::function<std::optional<QByteArray>()> ConsoleLineReader()
 {
     return ReadConsoleLineAsUtf8;
 }
+
+void RestrictLibrarySearch()
+{
+    // Libraries loaded while the program runs come from System32 alone; the program needs none of its own.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
