@@ -438,12 +438,13 @@ public:
                 break;
             }
             if (GetTickCount64() >= deadline) {
+                const long long seconds = (wait.count() + 999) / 1000;
                 m_error =
-                    QStringLiteral("Ein anderer Aufruf von tavessa setzt gerade das Passwort (die Sperrdatei "
-                                   "%1 ist belegt); nach %2 Sekunden wird nicht länger gewartet. Bitte "
+                    QStringLiteral("Ein anderer Aufruf von tavessa setzt gerade das Passwort (die "
+                                   "Sperrdatei %1 ist belegt); nach %2 wird nicht länger gewartet. Bitte "
                                    "später noch einmal versuchen.")
-                        .arg(m_path)
-                        .arg((wait.count() + 999) / 1000);
+                        .arg(m_path, seconds <= 1 ? QStringLiteral("einer Sekunde")
+                                                  : QStringLiteral("%1 Sekunden").arg(seconds));
                 break;
             }
             Sleep(50);

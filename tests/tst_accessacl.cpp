@@ -436,6 +436,8 @@ private slots:
     void writerChecksTheNewFileFirst();
     void writersTakeTurns();
     void writerGivesUpWhenItsTurnDoesNotCome();
+    void writerStartsAfreshOnceTheFolderIsGone_data();
+    void writerStartsAfreshOnceTheFolderIsGone();
     void placeComesFromTheSystem();
 
 private:
@@ -894,6 +896,47 @@ void TestAccessAcl::writerGivesUpWhenItsTurnDoesNotCome()
     QVERIFY(!waiting.Replaced);
     QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
     QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writerStartsAfreshOnceTheFolderIsGone_data()
+{
+    // A folder that a pupil made before the administrators: owned by them, or open to them.
+    QTest::addColumn<QString>("security");
+    QTest::newRow("owned by a plain account") << "O:" + Strangers.last().second;
+    QTest::newRow("Everyone may write to it") << Entry(FILE_WRITE_DATA, QStringLiteral("WD"));
+}
+
+void TestAccessAcl::writerStartsAfreshOnceTheFolderIsGone()
+{
+    QFETCH(QString, security);
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    const QString sddl =
+        security.startsWith(QLatin1String("O:")) ? security : tree.GoodList(tree.Folder) + security;
+    const QString error = SetSecurity(tree.Folder, sddl);
+    if (!error.isEmpty() && security.startsWith(QLatin1String("O:")))
+        QSKIP(qPrintable(QStringLiteral("this account may not give files away: %1").arg(error)));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString lost =
+        NotKept(tree.Folder, sddl,
+                security.startsWith(QLatin1String("O:")) ? sddl : QStringLiteral("D:") + security, false);
+    if (!lost.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("this file system does not keep it: %1").arg(lost)));
+    const std::optional<QByteArray> newRecord = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(newRecord);
+
+    // Refused with the advice to remove the folder; once it is gone (as after takeown, icacls /reset and rd),
+    // the writer makes it again, closed, and the record opens the settings.
+    const TAccessWrite refused = WriteAccessFile(tree.File, *newRecord, TrustRunningAccount);
+    QVERIFY2(refused.Error.contains(QStringLiteral("löschen und das Passwort neu setzen")),
+             qPrintable(refused.Error));
+    QVERIFY(!refused.Replaced);
+    QVERIFY(QDir(tree.Folder).removeRecursively());
+    QCOMPARE(WriteAccessFile(tree.File, *newRecord, TrustRunningAccount).Error, QString());
+    QCOMPARE(CheckAccessPassword(QStringLiteral("Eisenoxid"), tree.File, QByteArray(), TrustRunningAccount)
+                 .Verdict,
+             AccessVerdict::Granted);
 }
 
 void TestAccessAcl::placeComesFromTheSystem()
