@@ -49,7 +49,9 @@ struct TAccessWrite
 // the program must read the file. Never follows a symbolic link and refuses a folder that someone else could
 // change. Writers take turns: each holds a lock on the folder from before it writes until `report` has run,
 // so that what a writer reports is what the file holds when it ends. On any failure before the replacement
-// the old file stays as it was.
+// the old file stays as it was. On Windows (AccessFileWindows.cpp) the new file gets its owner and access
+// list from the writer, not from the folder or the writer's token, and is checked by the readers' rule before
+// it replaces the old one; a writer waits a bounded time for its turn (AccessFileWindows.h).
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
                              const std::function<void()>& report = {});
 
@@ -58,7 +60,8 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
 TAccessFile InterpretAccessFileText(QByteArray text);
 
 // Where the school's password file lives: fixed at build time (TAVESSA_ACCESS_FILE); on Windows, when that is
-// empty, %ProgramData%\Tavessa\access of the machine the program runs on.
+// empty, ProgramData\Tavessa\access on the volume Windows runs from, as the system names it: never from the
+// environment, which whoever starts the program sets.
 QString ConfiguredAccessFilePath();
 
 // The command with which an administrator sets the school's password here, as the messages name it: with sudo

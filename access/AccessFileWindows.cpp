@@ -8,13 +8,12 @@
 
 #include <string>
 
+#include "AccessFileWindows.h"
+
 #include <windows.h>
 
 #include <aclapi.h>
-#include <knownfolders.h>
-#include <objbase.h>
 #include <sddl.h>
-#include <shlobj.h>
 
 namespace {
 
@@ -31,6 +30,13 @@ constexpr DWORD ChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE
 // The folder's access list: Administrators and SYSTEM full control, Users read and execute, nothing inherited
 // from above (P), handed down to the file (OICI).
 constexpr wchar_t FolderSecurity[] = L"O:BAG:SYD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)";
+// The record's own: the owner and the list that the folder hands down, given explicitly and protected. An
+// administrator's token may name the administrator's own account as the owner of what it makes (the built-in
+// Administrator, User Account Control off, the policy "default owner: object creator"); a record of theirs
+// would lock the settings on every PC.
+constexpr wchar_t FileSecurity[] = L"O:BAG:SYD:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)";
+// The writers' lock file: nobody but the administrators and SYSTEM may even open it, so no pupil can hold it.
+constexpr wchar_t LockSecurity[] = L"O:BAG:SYD:PAI(A;;FA;;;BA)(A;;FA;;;SY)";
 
 std::wstring Wide(const QString& text)
 {
@@ -260,11 +266,43 @@ QStringList FoldersAbove(const QString& folderPath)
     return folders;
 }
 
+// Whether the volume that holds `folderPath` keeps owners and access lists for good: a local fixed disk
+// with NTFS or ReFS. On a removable or network drive, or on FAT, the rule below could not hold: FAT keeps no
+// access lists, and what a USB stick or a share holds is decided elsewhere.
+QString VolumeProblem(const QString& folderPath)
+{
+    const std::wstring wide = Wide(folderPath);
+    wchar_t volume[MAX_PATH + 1] = {};
+    if (!GetVolumePathNameW(wide.c_str(), volume, MAX_PATH))
+        return QStringLiteral("Das Laufwerk des Ordners %1 ist nicht zu ermitteln: %2")
+            .arg(folderPath, ErrorText(GetLastError()));
+    const QString name = QString::fromWCharArray(volume);
+    if (GetDriveTypeW(volume) != DRIVE_FIXED)
+        return QStringLiteral("Das Laufwerk %1 ist keine fest eingebaute Festplatte dieses Rechners.")
+            .arg(name);
+    wchar_t fileSystem[MAX_PATH + 1] = {};
+    DWORD flags = 0;
+    if (!GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, fileSystem, MAX_PATH))
+        return QStringLiteral("Das Dateisystem des Laufwerks %1 ist nicht zu ermitteln: %2")
+            .arg(name, ErrorText(GetLastError()));
+    const QString system = QString::fromWCharArray(fileSystem);
+    if ((flags & FILE_PERSISTENT_ACLS) == 0 ||
+        (system.compare(QLatin1String("NTFS"), Qt::CaseInsensitive) != 0 &&
+         system.compare(QLatin1String("ReFS"), Qt::CaseInsensitive) != 0))
+        return QStringLiteral("Das Laufwerk %1 (%2) bewahrt keine Zugriffsrechte; die Passwortdatei muss auf "
+                              "einem NTFS-Laufwerk liegen.")
+            .arg(name, system);
+    return QString();
+}
+
 // Whether a folder above the file's folder could be replaced by someone other than the administrators, or
 // is a link; `missing` when one of them is not there (then neither is the file).
 QString PathProblem(const QString& folderPath, TAccessOwner trusted, bool* missing)
 {
     *missing = false;
+    const QString volume = VolumeProblem(folderPath);
+    if (!volume.isEmpty())
+        return volume;
     for (const QString& folder : FoldersAbove(folderPath)) {
         const QString native = QDir::toNativeSeparators(folder);
         const std::wstring wide = native.toStdWString();
@@ -366,32 +404,111 @@ QString AbsoluteFolderOf(const QString& path)
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absolutePath()));
 }
 
-// One writer at a time on the machine, until its report is out.
+// Whose turn it is to write: a lock file in the administrators' own folder, opened without sharing and
+// gone when its holder closes it. No pupil can make or open it there, unlike a global name that anyone may
+// take first. A writer waits for its turn at most `wait`, then gives up and says why.
 class TWriterTurn
 {
 public:
-    TWriterTurn() : m_mutex(CreateMutexW(nullptr, FALSE, L"Global\\de.tavessa.Tavessa.AccessFile"))
+    TWriterTurn(const QString& lockPath, std::chrono::milliseconds wait) : m_path(lockPath)
     {
-        if (m_mutex != nullptr) {
-            const DWORD result = WaitForSingleObject(m_mutex, INFINITE);
-            m_held = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+        PSECURITY_DESCRIPTOR security = nullptr;
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(LockSecurity, SDDL_REVISION_1, &security,
+                                                                  nullptr)) {
+            m_error = ErrorText(GetLastError());
+            return;
         }
+        SECURITY_ATTRIBUTES attributes = {sizeof(SECURITY_ATTRIBUTES), security, FALSE};
+        const std::wstring wide = Wide(m_path);
+        const ULONGLONG deadline = GetTickCount64() + ULONGLONG(wait.count());
+        for (;;) {
+            HANDLE handle =
+                CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, &attributes, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                m_lock.Reset(handle);
+                break;
+            }
+            const DWORD error = GetLastError();
+            // Held by another writer, or closed by it a moment ago and not yet gone.
+            const bool taken = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+            if (!taken) {
+                m_error = QStringLiteral("Die Sperrdatei %1 kann nicht angelegt werden: %2")
+                              .arg(m_path, ErrorText(error));
+                break;
+            }
+            if (GetTickCount64() >= deadline) {
+                const long long seconds = (wait.count() + 999) / 1000;
+                m_error =
+                    QStringLiteral("Ein anderer Aufruf von tavessa setzt gerade das Passwort (die "
+                                   "Sperrdatei %1 ist belegt); nach %2 wird nicht länger gewartet. Bitte "
+                                   "später noch einmal versuchen.")
+                        .arg(m_path, seconds <= 1 ? QStringLiteral("einer Sekunde")
+                                                  : QStringLiteral("%1 Sekunden").arg(seconds));
+                break;
+            }
+            Sleep(50);
+        }
+        LocalFree(security);
     }
-    TWriterTurn(const TWriterTurn&) = delete;
-    TWriterTurn& operator=(const TWriterTurn&) = delete;
-    ~TWriterTurn()
-    {
-        if (m_held)
-            ReleaseMutex(m_mutex);
-        if (m_mutex != nullptr)
-            CloseHandle(m_mutex);
-    }
-    bool Held() const { return m_held; }
+    bool Held() const { return m_lock.IsOpen(); }
+    QString Error() const { return m_error; }
 
 private:
-    HANDLE m_mutex;
-    bool m_held = false;
+    QString m_path;
+    THandle m_lock;
+    QString m_error;
 };
+
+// What the open file holds, by the rule of every reader: not a link, a plain file, owner and access list
+// that nobody else may change, one record of reasonable size. Read from its start.
+TAccessFile ReadOpenFile(HANDLE file, const QString& subject, TAccessOwner trustedOwner)
+{
+    BY_HANDLE_FILE_INFORMATION information = {};
+    if (!GetFileInformationByHandle(file, &information))
+        return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+    if (IsLink(information))
+        return Locked(QStringLiteral("%1 ist ein Verweis.").arg(subject));
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Locked(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(subject));
+    const QString fileProblem = TrustProblem(file, subject, subject, trustedOwner);
+    if (!fileProblem.isEmpty())
+        return Locked(fileProblem);
+    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
+        return Locked(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
+
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+        return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+    QByteArray text(MaxAccessFileBytes + 1, '\0');
+    qsizetype size = 0;
+    while (size < text.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file, text.data() + size, static_cast<DWORD>(text.size() - size), &read, nullptr))
+            return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+        if (read == 0)
+            break;
+        size += read;
+    }
+    text.truncate(size);
+    if (text.size() > MaxAccessFileBytes)
+        return Locked(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
+    return InterpretAccessFileText(text);
+}
+
+// The folder that holds the machine's ProgramData: on the volume Windows runs from, which the system names
+// (GetSystemWindowsDirectoryW reads the kernel's own record). Not %ProgramData% or the known folder: both are
+// expanded from %SystemDrive% in the environment of the process, which whoever starts it can set.
+QString SystemProgramData()
+{
+    wchar_t windows[MAX_PATH + 1] = {};
+    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    wchar_t volume[MAX_PATH + 1] = {};
+    if (length == 0 || length > MAX_PATH || !GetVolumePathNameW(windows, volume, MAX_PATH))
+        return QStringLiteral("C:\\ProgramData");
+    return QDir::toNativeSeparators(
+        QDir(QString::fromWCharArray(volume)).filePath(QStringLiteral("ProgramData")));
+}
 
 } // namespace
 
@@ -415,38 +532,17 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
             return TAccessFile();
         return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(error)));
     }
-    BY_HANDLE_FILE_INFORMATION information = {};
-    if (!GetFileInformationByHandle(file.Get(), &information))
-        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(GetLastError())));
-    if (IsLink(information))
-        return Locked(QStringLiteral("Die Datei ist ein Verweis."));
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Locked(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
-    const QString fileProblem =
-        TrustProblem(file.Get(), QStringLiteral("Die Datei"), QStringLiteral("Die Datei"), trustedOwner);
-    if (!fileProblem.isEmpty())
-        return Locked(fileProblem);
-    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
-
-    QByteArray text(MaxAccessFileBytes + 1, '\0');
-    qsizetype size = 0;
-    while (size < text.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.Get(), text.data() + size, static_cast<DWORD>(text.size() - size), &read, nullptr))
-            return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(GetLastError())));
-        if (read == 0)
-            break;
-        size += read;
-    }
-    text.truncate(size);
-    if (text.size() > MaxAccessFileBytes)
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
-    return InterpretAccessFileText(text);
+    return ReadOpenFile(file.Get(), QStringLiteral("Die Datei"), trustedOwner);
 }
 
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
                              const std::function<void()>& report)
+{
+    return WriteAccessFileWaiting(path, record, trustedOwner, report, DefaultWriterWait);
+}
+
+TAccessWrite WriteAccessFileWaiting(const QString& path, const QByteArray& record, TAccessOwner trustedOwner,
+                                    const std::function<void()>& report, std::chrono::milliseconds wait)
 {
     const QString folderPath = AbsoluteFolderOf(path);
     const QString filePath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -454,9 +550,6 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
         return QStringLiteral("Die Datei %1 kann nicht geschrieben werden: %2")
             .arg(filePath, ErrorText(error));
     };
-    const TWriterTurn turn;
-    if (!turn.Held())
-        return {failed(GetLastError())};
 
     const QString rule = QStringLiteral(" Nur die Administratoren und SYSTEM dürfen die Passwortdatei und "
                                         "ihren Ordner ändern können, ohne Verweise.");
@@ -494,6 +587,12 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
         return {folder.Problem + rule};
     }
 
+    // From here until its report is out, one writer at a time; only in a folder that nobody else may change.
+    const TWriterTurn turn(QStringLiteral("%1\\.%2.sperre").arg(folderPath, QFileInfo(path).fileName()),
+                           wait);
+    if (!turn.Held())
+        return {turn.Error()};
+
     const std::wstring wideFile = Wide(filePath);
     const DWORD existing = GetFileAttributesW(wideFile.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES) {
@@ -504,39 +603,69 @@ TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAcc
             return {QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(filePath)};
     }
 
-    // The new record goes into a file of its own beside the old one, which takes the folder's access list;
-    // once it is complete and on the disk it replaces the old file in one step.
+    // The new record goes into a file of its own beside the old one, with its owner and access list given
+    // here; once it is complete, on the disk and found good by the readers' rule, it replaces the old file in
+    // one step. A rename keeps the file's own security descriptor.
     const QString temporaryPath =
         QStringLiteral("%1\\.%2.neu-%3")
             .arg(folderPath, QFileInfo(path).fileName())
             .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     const std::wstring wideTemporary = Wide(temporaryPath);
-    const auto fail = [&](DWORD error) {
+    const auto fail = [&](const QString& error) {
         DeleteFileW(wideTemporary.c_str());
-        return failed(error);
+        return TAccessWrite{error, false};
     };
+    PSECURITY_DESCRIPTOR fileSecurity = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(FileSecurity, SDDL_REVISION_1, &fileSecurity,
+                                                              nullptr))
+        return {failed(GetLastError())};
+    SECURITY_ATTRIBUTES fileAttributes = {sizeof(SECURITY_ATTRIBUTES), fileSecurity, FALSE};
+    // Until it is closed, the new file can be neither deleted nor moved: every way out of this block that
+    // is not a success leaves a problem, and the file is deleted after it.
+    QString problem;
     {
-        const THandle file(CreateFileW(wideTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        const THandle file(CreateFileW(wideTemporary.c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                       &fileAttributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const DWORD createFileError = GetLastError();
+        LocalFree(fileSecurity);
         if (!file.IsOpen())
-            return {failed(GetLastError())};
+            return {failed(createFileError)};
         const QByteArray text = record + "\r\n";
         DWORD written = 0;
         if (!WriteFile(file.Get(), text.constData(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-            written != static_cast<DWORD>(text.size()) || !FlushFileBuffers(file.Get()))
-            return {fail(GetLastError())};
+            written != static_cast<DWORD>(text.size()) || !FlushFileBuffers(file.Get())) {
+            problem = failed(GetLastError());
+        } else {
+            // What every reader would make of it, before it takes the old record's place.
+            const TAccessFile check =
+                ReadOpenFile(file.Get(), QStringLiteral("Die neue Datei"), trustedOwner);
+            if (check.State != AccessFileState::Valid)
+                problem =
+                    QStringLiteral("Die Datei %1 wird nicht ersetzt, weil ihre neue Fassung die Prüfung "
+                                   "nicht besteht: %2")
+                        .arg(filePath, check.Reason);
+            else if (check.Record != record)
+                problem = QStringLiteral("Die Datei %1 wird nicht ersetzt, weil ihre neue Fassung nicht den "
+                                         "neuen Eintrag enthält.")
+                              .arg(filePath);
+        }
     }
+    if (!problem.isEmpty())
+        return fail(problem);
     if (!MoveFileExW(wideTemporary.c_str(), wideFile.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return {fail(GetLastError())};
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD moveError = GetLastError();
+        return fail(failed(moveError));
+    }
 
     // What the file holds now, read back by the same rule as every reader: the report must not claim what is
     // not so.
     const TAccessFile written = ReadAccessFile(path, trustedOwner);
     if (written.State != AccessFileState::Valid || written.Record != record)
         return {QStringLiteral("Die Datei %1 ist ersetzt, enthält aber nicht den neuen Eintrag; der alte ist "
-                               "nicht mehr da.")
-                    .arg(filePath),
+                               "nicht mehr da. %2")
+                    .arg(filePath, written.Reason)
+                    .trimmed(),
                 true};
     if (report)
         report();
@@ -548,13 +677,5 @@ QString ConfiguredAccessFilePath()
     const QString configured = QString::fromUtf8(AccessFilePathText);
     if (!configured.isEmpty())
         return configured;
-    // %ProgramData%\Tavessa\access of this machine, wherever its ProgramData folder lies.
-    QString programData;
-    PWSTR folder = nullptr;
-    if (SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, &folder) == S_OK)
-        programData = QString::fromWCharArray(folder);
-    CoTaskMemFree(folder);
-    if (programData.isEmpty())
-        programData = qEnvironmentVariable("ProgramData", QStringLiteral("C:\\ProgramData"));
-    return QDir::toNativeSeparators(programData + QStringLiteral("/Tavessa/access"));
+    return SystemProgramData() + QStringLiteral("\\Tavessa\\access");
 }

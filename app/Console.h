@@ -36,3 +36,8 @@ QString ConsoleInputProblem();
 // hands out UTF-16): one line without its line break, as UTF-8, nothing at the end of the input. Empty where
 // the standard input is read as it is.
 std::function<std::optional<QByteArray>()> ConsoleLineReader();
+
+// Where the process looks for the libraries it loads while it runs: on Windows in System32 alone, not in the
+// program's folder or the current one, where anyone who may write there could put a library of the same
+// name. Called first thing in main; nothing to do elsewhere.
+void RestrictLibrarySearch();

@@ -122,3 +122,5 @@ std::function<std::optional<QByteArray>()> ConsoleLineReader()
 {
     return {};
 }
+
+void RestrictLibrarySearch() {}

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "Console.h"
 #include "Startup.h"
 #include "access/AccessFile.h"
 
@@ -76,6 +77,7 @@ void WhileConnecting(QtMsgType type, const QMessageLogContext& context, const QS
 
 int main(int argc, char* argv[])
 {
+    RestrictLibrarySearch();
     // Options such as --version work without a display, so they are done before the toolkit looks for one.
     if (const std::optional<int> exitCode = HandleCommandLine(argc, argv, ConfiguredAccessFilePath()))
         return *exitCode;

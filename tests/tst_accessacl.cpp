@@ -8,6 +8,7 @@
 // links; such rows are skipped with a message saying so, never passed.
 #include "access/AccessCheck.h"
 #include "access/AccessFile.h"
+#include "access/AccessFileWindows.h"
 #include "access/PasswordRecord.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <windows.h>
@@ -319,6 +321,99 @@ bool KeepsAccessLists(const QString& scratch, const TTree& tree)
            SecurityText(scratch, DACL_SECURITY_INFORMATION) == list;
 }
 
+// Whether this file system keeps the owner Administrators as set, asked of a file made for the question;
+// what it reported instead when not.
+QString OwnerNotKept(const QString& scratch)
+{
+    if (!WriteRaw(scratch, "x"))
+        return QStringLiteral("no file could be made at %1").arg(scratch);
+    const QString error = SetSecurity(scratch, QStringLiteral("O:BA"));
+    if (!error.isEmpty())
+        return error;
+    const QString owner = SecurityText(scratch, OWNER_SECURITY_INFORMATION);
+    return owner == QLatin1String("O:BA") ? QString()
+                                          : QStringLiteral("owner O:BA was set, %1 is reported").arg(owner);
+}
+
+bool IsElevatedAdministrator()
+{
+    BYTE buffer[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(buffer);
+    BOOL member = FALSE;
+    return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, buffer, &size) &&
+           CheckTokenMembership(nullptr, buffer, &member) && member;
+}
+
+// Makes the running account the default owner of what this process creates, as the token of the built-in
+// Administrator has it (or any administrator's, under the policy "default owner: object creator"); the old
+// default comes back with the end of its scope.
+class TRunningAccountOwnsNewFiles
+{
+public:
+    TRunningAccountOwnsNewFiles()
+    {
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_ADJUST_DEFAULT, &m_token)) {
+            Error = QStringLiteral("the token cannot be changed (%1)").arg(GetLastError());
+            return;
+        }
+        DWORD size = 0;
+        alignas(TOKEN_USER) BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+        if (!GetTokenInformation(m_token, TokenOwner, m_old, sizeof(m_old), &size) ||
+            !GetTokenInformation(m_token, TokenUser, user, sizeof(user), &size)) {
+            Error = QStringLiteral("the token's owner cannot be read (%1)").arg(GetLastError());
+            return;
+        }
+        TOKEN_OWNER owner = {reinterpret_cast<TOKEN_USER*>(user)->User.Sid};
+        m_set = SetTokenInformation(m_token, TokenOwner, &owner, sizeof(owner));
+        if (!m_set)
+            Error = QStringLiteral("the token's default owner cannot be set (%1)").arg(GetLastError());
+    }
+    TRunningAccountOwnsNewFiles(const TRunningAccountOwnsNewFiles&) = delete;
+    TRunningAccountOwnsNewFiles& operator=(const TRunningAccountOwnsNewFiles&) = delete;
+    ~TRunningAccountOwnsNewFiles()
+    {
+        if (m_set)
+            SetTokenInformation(m_token, TokenOwner, m_old, sizeof(TOKEN_OWNER));
+        if (m_token != nullptr)
+            CloseHandle(m_token);
+    }
+
+    QString Error;
+
+private:
+    HANDLE m_token = nullptr;
+    alignas(TOKEN_OWNER) BYTE m_old[sizeof(TOKEN_OWNER) + SECURITY_MAX_SID_SIZE] = {};
+    bool m_set = false;
+};
+
+QStringList EntriesBeside(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Sets (or with nothing removes) a variable of the process's environment, as Windows and the C library see
+// it.
+void SetEnvironment(const QString& name, const std::optional<QString>& value)
+{
+    const std::wstring wideName = name.toStdWString();
+    const std::wstring wideValue = value.value_or(QString()).toStdWString();
+    SetEnvironmentVariableW(wideName.c_str(), value ? wideValue.c_str() : nullptr);
+    if (value)
+        qputenv(qPrintable(name), value->toLocal8Bit());
+    else
+        qunsetenv(qPrintable(name));
+}
+
+std::optional<QString> EnvironmentValue(const QString& name)
+{
+    const std::wstring wideName = name.toStdWString();
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(wideName.c_str(), value, DWORD(std::size(value)));
+    if (length == 0 || length >= std::size(value))
+        return std::nullopt;
+    return QString::fromWCharArray(value, int(length));
+}
+
 } // namespace
 
 class TestAccessAcl : public QObject
@@ -336,6 +431,14 @@ private slots:
     void writerMakesAClosedFolder();
     void writerKeepsTheOldRecord_data();
     void writerKeepsTheOldRecord();
+    void writerGivesTheRecordItsOwner();
+    void writerChecksTheNewFileFirst_data();
+    void writerChecksTheNewFileFirst();
+    void writersTakeTurns();
+    void writerGivesUpWhenItsTurnDoesNotCome();
+    void writerStartsAfreshOnceTheFolderIsGone_data();
+    void writerStartsAfreshOnceTheFolderIsGone();
+    void placeComesFromTheSystem();
 
 private:
     // Makes the tree with the school's record and the good owners and lists; false (and a failure) if not.
@@ -615,8 +718,9 @@ void TestAccessAcl::writerMakesAClosedFolder()
     // it, and the file takes just that.
     QCOMPARE(SecurityText(tree.Folder, DACL_SECURITY_INFORMATION),
              QStringLiteral("D:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)"));
+    // The file's list is its own, given by the writer rather than inherited, and the same.
     QCOMPARE(SecurityText(tree.File, DACL_SECURITY_INFORMATION),
-             QStringLiteral("D:AI(A;ID;FA;;;BA)(A;ID;FA;;;SY)(A;ID;0x1200a9;;;BU)"));
+             QStringLiteral("D:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)"));
 }
 
 void TestAccessAcl::writerKeepsTheOldRecord_data()
@@ -674,6 +778,191 @@ void TestAccessAcl::writerKeepsTheOldRecord()
     QCOMPARE(
         QDir(tree.Folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writerGivesTheRecordItsOwner()
+{
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    if (!IsElevatedAdministrator())
+        QSKIP("making files owned by the Administrators group needs an elevated administrator");
+    const QString lost = OwnerNotKept(tree.Root() + QStringLiteral("/scratch-owner"));
+    if (!lost.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("this file system does not keep owners: %1").arg(lost)));
+    const TRunningAccountOwnsNewFiles creatorOwns;
+    if (!creatorOwns.Error.isEmpty())
+        QSKIP(qPrintable(creatorOwns.Error));
+    // The token's default owner must be what a file made without a descriptor gets, or this shows nothing.
+    const QString plain = tree.Root() + QStringLiteral("/scratch-plain");
+    QVERIFY(WriteRaw(plain, "x"));
+    const QString plainOwner = SecurityText(plain, OWNER_SECURITY_INFORMATION);
+    if (plainOwner != QLatin1String("O:") + tree.RunningAccount)
+        QSKIP(
+            qPrintable(QStringLiteral("new files do not take the token's default owner here: %1 is reported")
+                           .arg(plainOwner)));
+
+    const std::optional<QByteArray> newRecord = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(newRecord);
+    QCOMPARE(WriteAccessFile(tree.File, *newRecord, TrustRunningAccount).Error, QString());
+    QCOMPARE(SecurityText(tree.File, OWNER_SECURITY_INFORMATION), QStringLiteral("O:BA"));
+    QCOMPARE(SecurityText(tree.File, DACL_SECURITY_INFORMATION),
+             QStringLiteral("D:PAI(A;;FA;;;BA)(A;;FA;;;SY)(A;;0x1200a9;;;BU)"));
+}
+
+void TestAccessAcl::writerChecksTheNewFileFirst_data()
+{
+    // What the writer is handed, which no reader would take: the old record must stay.
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a record") << QByteArray("kaputt") << "keinen gültigen Passworteintrag";
+    QTest::newRow("two lines") << QByteArray() << "keinen gültigen Passworteintrag";
+    QTest::newRow("too long for the file") << QByteArray(2 * MaxAccessFileBytes, 'a') << "zu groß";
+}
+
+void TestAccessAcl::writerChecksTheNewFileFirst()
+{
+    QFETCH(QByteArray, record);
+    QFETCH(QString, reason);
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    if (record.isEmpty())
+        record = m_record + "\r\n" + m_record;
+
+    const TAccessWrite write = WriteAccessFile(tree.File, record, TrustRunningAccount);
+    QVERIFY2(write.Error.contains(QStringLiteral("wird nicht ersetzt")), qPrintable(write.Error));
+    QVERIFY2(write.Error.contains(reason), qPrintable(write.Error));
+    QVERIFY(!write.Replaced);
+    QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
+    QCOMPARE(CheckAccessPassword(Password, tree.File, QByteArray(), TrustRunningAccount).Verdict,
+             AccessVerdict::Granted);
+    QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writersTakeTurns()
+{
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    const std::optional<QByteArray> first = HashPassword(QStringLiteral("Eisenoxid"));
+    const std::optional<QByteArray> second = HashPassword(QStringLiteral("Manganat"));
+    QVERIFY(first && second);
+    // A pupil may make the name that writers once met at; it stands in nobody's way now.
+    const HANDLE squatted = CreateMutexW(nullptr, TRUE, L"Global\\de.tavessa.Tavessa.AccessFile");
+
+    // The second writer starts while the first one reports, so it must wait for the first one's turn to end;
+    // each finds its own record in the file when it reports.
+    QByteArray firstSaw;
+    QByteArray secondSaw;
+    TAccessWrite secondWrite;
+    std::thread secondWriter;
+    const TAccessWrite firstWrite = WriteAccessFile(tree.File, *first, TrustRunningAccount, [&] {
+        secondWriter = std::thread([&] {
+            secondWrite = WriteAccessFile(tree.File, *second, TrustRunningAccount,
+                                          [&] { secondSaw = ReadAll(tree.File); });
+        });
+        firstSaw = ReadAll(tree.File);
+    });
+    if (secondWriter.joinable())
+        secondWriter.join();
+    if (squatted != nullptr)
+        CloseHandle(squatted);
+
+    QCOMPARE(firstWrite.Error, QString());
+    QCOMPARE(secondWrite.Error, QString());
+    QCOMPARE(firstSaw, *first + "\r\n");
+    QCOMPARE(secondSaw, *second + "\r\n");
+    QCOMPARE(ReadAll(tree.File), *second + "\r\n");
+    QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writerGivesUpWhenItsTurnDoesNotCome()
+{
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    const std::optional<QByteArray> newRecord = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(newRecord);
+    // A writer that does not finish (here: one still reporting) holds the turn; another one gives up after
+    // its wait, shortened here from half a minute.
+    TAccessWrite waiting;
+    const TAccessWrite holding = WriteAccessFile(tree.File, m_record, TrustRunningAccount, [&] {
+        waiting = WriteAccessFileWaiting(tree.File, *newRecord, TrustRunningAccount, {},
+                                         std::chrono::milliseconds(200));
+    });
+    QCOMPARE(holding.Error, QString());
+    QVERIFY2(waiting.Error.contains(QStringLiteral("setzt gerade das Passwort")), qPrintable(waiting.Error));
+    QVERIFY(!waiting.Replaced);
+    QCOMPARE(ReadAll(tree.File), m_record + "\r\n");
+    QCOMPARE(EntriesBeside(tree.Folder), QStringList{QStringLiteral("access")});
+}
+
+void TestAccessAcl::writerStartsAfreshOnceTheFolderIsGone_data()
+{
+    // A folder that a pupil made before the administrators: owned by them, or open to them.
+    QTest::addColumn<QString>("security");
+    QTest::newRow("owned by a plain account") << "O:" + Strangers.last().second;
+    QTest::newRow("Everyone may write to it") << Entry(FILE_WRITE_DATA, QStringLiteral("WD"));
+}
+
+void TestAccessAcl::writerStartsAfreshOnceTheFolderIsGone()
+{
+    QFETCH(QString, security);
+    const TTree tree;
+    if (!MakeTree(tree))
+        return;
+    const QString sddl =
+        security.startsWith(QLatin1String("O:")) ? security : tree.GoodList(tree.Folder) + security;
+    const QString error = SetSecurity(tree.Folder, sddl);
+    if (!error.isEmpty() && security.startsWith(QLatin1String("O:")))
+        QSKIP(qPrintable(QStringLiteral("this account may not give files away: %1").arg(error)));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString lost =
+        NotKept(tree.Folder, sddl,
+                security.startsWith(QLatin1String("O:")) ? sddl : QStringLiteral("D:") + security, false);
+    if (!lost.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("this file system does not keep it: %1").arg(lost)));
+    const std::optional<QByteArray> newRecord = HashPassword(QStringLiteral("Eisenoxid"));
+    QVERIFY(newRecord);
+
+    // Refused with the advice to remove the folder; once it is gone (as after takeown, icacls /reset and rd),
+    // the writer makes it again, closed, and the record opens the settings.
+    const TAccessWrite refused = WriteAccessFile(tree.File, *newRecord, TrustRunningAccount);
+    QVERIFY2(refused.Error.contains(QStringLiteral("löschen und das Passwort neu setzen")),
+             qPrintable(refused.Error));
+    QVERIFY(!refused.Replaced);
+    QVERIFY(QDir(tree.Folder).removeRecursively());
+    QCOMPARE(WriteAccessFile(tree.File, *newRecord, TrustRunningAccount).Error, QString());
+    QCOMPARE(CheckAccessPassword(QStringLiteral("Eisenoxid"), tree.File, QByteArray(), TrustRunningAccount)
+                 .Verdict,
+             AccessVerdict::Granted);
+}
+
+void TestAccessAcl::placeComesFromTheSystem()
+{
+    // Whoever starts the program chooses its environment: a pupil's prompt could send it to a folder of
+    // their own on another drive.
+    const QString path = ConfiguredAccessFilePath();
+    wchar_t windows[MAX_PATH + 1] = {};
+    QVERIFY(GetSystemWindowsDirectoryW(windows, MAX_PATH) > 0);
+    const QString drive = QString::fromWCharArray(windows).left(3);
+    QCOMPARE(path.toLower(), (drive + QStringLiteral("ProgramData\\Tavessa\\access")).toLower());
+
+    const QList<QPair<QString, QString>> elsewhere = {
+        {QStringLiteral("ProgramData"), QStringLiteral("E:\\x")},
+        {QStringLiteral("ALLUSERSPROFILE"), QStringLiteral("E:\\x")},
+        {QStringLiteral("PUBLIC"), QStringLiteral("E:\\x")},
+        {QStringLiteral("SystemDrive"), QStringLiteral("E:")}};
+    QList<std::optional<QString>> saved;
+    for (const auto& [name, value] : elsewhere) {
+        saved << EnvironmentValue(name);
+        SetEnvironment(name, value);
+    }
+    const QString underOtherEnvironment = ConfiguredAccessFilePath();
+    for (qsizetype index = 0; index < elsewhere.size(); ++index)
+        SetEnvironment(elsewhere[index].first, saved[index]);
+    QCOMPARE(underOtherEnvironment, path);
 }
 
 QTEST_APPLESS_MAIN(TestAccessAcl)

@@ -5,6 +5,13 @@
 #   details, and neither needs a DLL beyond Windows' own;
 # - through tavessa.com: --version, the German --help, an unknown option's exit code, and a password read from
 #   a pipe with --check-password, so the standard handles and exit codes pass through the companion;
+# - the password file's place named by --help stays where it is when a prompt sets ProgramData, ALLUSERSPROFILE,
+#   PUBLIC and SystemDrive to another drive;
+# - at a console (cmd on a terminal of its own, console-session.py): tavessa.exe typed with its extension
+#   refuses to read the password and shows no prompt; through tavessa.com a password with umlauts typed twice
+#   for --hash-password gives a record that libsodium accepts for exactly that password (skipped, saying so,
+#   where Wine's console never ends the typed line);
+# - tavessa.exe restricts the search for libraries it loads at run time to System32 (SetDefaultDllDirectories);
 # - the main window opens; Alt+N shows a formula with no verdict, Alt+O then shows "falsch" in it (read back
 #   from the screen with OCR);
 # - at 200 % the window is drawn at twice the size (aware of the scale of each monitor, not stretched).
@@ -15,7 +22,7 @@ build=${TAVESSA_WINDOWS_BUILD_DIR:-$here/build-windows}
 version=$(sed -n 's/^project(Tavessa VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")
 cd "$here"
 exec "$here/scripts/windows/in-root.sh" bash -euo pipefail -c '
-build=$1 version=$2
+build=$1 version=$2 session=$3/scripts/windows/console-session.py
 cd "$build"
 failures=0
 pass() { echo "run-tavessa: ok: $*"; }
@@ -78,6 +85,49 @@ rm -f companion-copy.exe
 # The password comes through a pipe, so this also checks standard input through the companion.
 expect 1 "Die Einstellungen sind gesperrt" bash -c "printf \"pilzen\\n\" | wine tavessa.com --check-password --password-stdin"
 
+# The password file lies where the system says, not where the environment of the prompt points.
+place() { "$@" 2>&1 | tr -d "\r" | grep -o -E "[A-Za-z]:[^ ]*Tavessa.access" | head -n1 || true; }
+normal_place=$(place wine tavessa.com --help)
+moved_place=$(place wine cmd /c "set ProgramData=E:\\x&& set ALLUSERSPROFILE=E:\\x&& set PUBLIC=E:\\x&& set SystemDrive=E:&& tavessa --help")
+if [ "$normal_place" = "C:\\ProgramData\\Tavessa\\access" ] && [ "$moved_place" = "$normal_place" ]; then
+    pass "--help names $normal_place, also with ProgramData and SystemDrive set to E: at the prompt"
+else
+    fail "--help names ${normal_place:-nothing}, with ProgramData and SystemDrive set to E: ${moved_place:-nothing}"
+fi
+
+# At a console (cmd on a terminal of its own). tavessa.exe typed with its extension shares it with the prompt,
+# which goes on reading: it refuses before it reads anything and asks for nothing.
+expect 1 "Von hier liest tavessa.exe nichts ein" python3 "$session" --expect-no "Passwort:" -- wine cmd /c "tavessa.exe --check-password"
+# Through tavessa.com it asks, and reads what is typed as the console hands it out (UTF-16), umlauts included.
+# Wine 10 on a pseudo-terminal neither hides the typing nor ends the line at Enter for ReadConsoleW (a plain
+# console program does the same), so these are skipped with what Wine did when the line never ends.
+typed="Müller-Säure-7"
+status=0
+hashed=$(SESSION_TIMEOUT=30 python3 "$session" "Neues Passwort:" "$typed" "wiederholen:" "$typed" -- wine tavessa.com --hash-password) || status=$?
+record=$(grep -o -E "[$]argon2id[$][^[:space:]]+" <<<"$hashed" | head -n1 || true)
+verify="import ctypes, sys
+sodium = ctypes.CDLL(\"libsodium.so.23\")
+sodium.sodium_init()
+password = sys.argv[2].encode()
+sys.exit(sodium.crypto_pwhash_str_verify(sys.argv[1].encode(), password, ctypes.c_ulonglong(len(password))))"
+if grep -q "no end after" <<<"$hashed"; then
+    echo "run-tavessa: skipped: typing $typed at the console through tavessa.com: Wine never ended the line; it showed: $(echo $hashed | head -c 200)"
+elif [ "$status" -eq 0 ] && [ -n "$record" ] && python3 -c "$verify" "$record" "$typed"; then
+    pass "a password with umlauts typed at the console through tavessa.com gives the record of $typed"
+else
+    fail "typing $typed at the console through tavessa.com: exit $status, record ${record:-none}, output: $hashed"
+fi
+wineserver -k 2>/dev/null || true
+wineserver -w
+
+# Libraries that the program loads while it runs come from System32 alone (the imports that the loader
+# resolves before the program starts are all part of Windows, see above).
+if x86_64-w64-mingw32-objdump -p tavessa.exe | grep -w SetDefaultDllDirectories >/dev/null; then
+    pass "tavessa.exe calls SetDefaultDllDirectories"
+else
+    fail "tavessa.exe does not call SetDefaultDllDirectories"
+fi
+
 wine tavessa.exe -platform windows >wine.log 2>&1 &
 window=
 for _ in $(seq 120); do
@@ -135,4 +185,4 @@ if [ "$failures" -gt 0 ]; then
     exit 1
 fi
 echo "run-tavessa: all checks passed"
-' run-tavessa "$build" "$version"
+' run-tavessa "$build" "$version" "$here"
