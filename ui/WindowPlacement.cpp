@@ -105,8 +105,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        auto* window = static_cast<QMainWindow*>(watched);
-        if (event->type() == QEvent::Resize && window->centralWidget()) {
+        // Only a resize counts; the window also sends events while it is being destroyed, when it is no
+        // longer a QMainWindow.
+        auto* window = event->type() == QEvent::Resize ? qobject_cast<QMainWindow*>(watched) : nullptr;
+        if (window && window->centralWidget()) {
             const QSize room = window->centralWidget()->size();
             if (room.width() < m_clientSize.width() || room.height() < m_clientSize.height()) {
                 window->removeEventFilter(this);
