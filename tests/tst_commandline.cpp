@@ -55,6 +55,14 @@ private:
     QBuffer m_errorDevice;
 };
 
+// Puts `content` at `path` as it is, making the folder.
+bool WriteRaw(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(content) == content.size();
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -272,11 +280,7 @@ void TestCommandLine::setPassword()
     QFETCH(QString, password);
     QFETCH(QString, error);
     // The school's earlier password is there: a refused change must leave it as it was.
-    QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
-    QFile old(m_path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(m_oldLine);
-    old.close();
+    QVERIFY(WriteRaw(m_path, m_oldLine));
 
     TRun run(m_path, administrator, input);
     QStringList options{QStringLiteral("--set-password")};
@@ -516,11 +520,7 @@ void TestCommandLine::setPasswordRecord()
     QVERIFY(record);
     input.replace("@record", *record);
     input.replace("@short", record->chopped(1));
-    QVERIFY(QDir().mkpath(QFileInfo(m_path).path()));
-    QFile old(m_path);
-    QVERIFY(old.open(QIODevice::WriteOnly));
-    old.write(m_oldLine);
-    old.close();
+    QVERIFY(WriteRaw(m_path, m_oldLine));
 
     TRun run(m_path, administrator, input);
     const std::optional<int> exitCode = run.Run({QStringLiteral("--set-password-record")});
