@@ -305,7 +305,8 @@ void TestNativeWindows::blockedMainWindowGivesTheFocusBack()
             shown->showMinimized();
         ClickMainWindow(m_main);
         focusedAgain = WaitUntilFocused(shown);
-        shownAgain = !shown->isMinimized();
+        // A platform may report the restored state a little after the focus (Windows, by a later message).
+        shownAgain = QTest::qWaitFor([shown] { return !shown->isMinimized(); });
         TakePicture(shown->objectName() + QStringLiteral("-again"));
         PressEscape();
         closedByEsc = QTest::qWaitFor([shown] { return !shown->isVisible(); });
