@@ -39,12 +39,3 @@ TAccessFile InterpretAccessFileText(QByteArray text)
     result.Record = text;
     return result;
 }
-
-QString SetPasswordCommand()
-{
-#ifdef _WIN32
-    return QStringLiteral("„tavessa --set-password“ in einer Eingabeaufforderung als Administrator");
-#else
-    return QStringLiteral("„sudo tavessa --set-password“");
-#endif
-}

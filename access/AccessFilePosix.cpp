@@ -416,3 +416,8 @@ QString ConfiguredAccessFilePath()
 {
     return QString::fromUtf8(AccessFilePathText);
 }
+
+QString SetPasswordCommand()
+{
+    return QStringLiteral("„sudo tavessa --set-password“");
+}

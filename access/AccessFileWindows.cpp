@@ -679,3 +679,8 @@ QString ConfiguredAccessFilePath()
         return configured;
     return SystemProgramData() + QStringLiteral("\\Tavessa\\access");
 }
+
+QString SetPasswordCommand()
+{
+    return QStringLiteral("„tavessa --set-password“ in einer Eingabeaufforderung als Administrator");
+}
