@@ -50,23 +50,7 @@ set_source_files_properties(${_windows_dir}/tavessa.rc PROPERTIES OBJECT_DEPENDS
 enable_language(RC)
 target_sources(tavessa PRIVATE ${_windows_dir}/tavessa.rc)
 
-# Qt's German texts for its own dialogs and buttons, read by ui/ToolkitTranslation.cpp from the resource.
-set(TAVESSA_QT_CATALOGUE /usr/share/qt6/translations/qtbase_de.qm CACHE FILEPATH
-    "Qt's German catalogue (package qt6-translations-l10n) built into the Windows program")
-if(NOT EXISTS ${TAVESSA_QT_CATALOGUE})
-    message(FATAL_ERROR "TAVESSA_QT_CATALOGUE=${TAVESSA_QT_CATALOGUE} is missing; install qt6-translations-l10n")
-endif()
-configure_file(${TAVESSA_QT_CATALOGUE} ${_windows_dir}/qtbase_de.qm COPYONLY)
-file(WRITE ${_windows_dir}/toolkit_catalogue.qrc.in [[
-<!DOCTYPE RCC>
-<RCC version="1.0">
-  <qresource prefix="/translations">
-    <file>qtbase_de.qm</file>
-  </qresource>
-</RCC>
-]])
-configure_file(${_windows_dir}/toolkit_catalogue.qrc.in ${_windows_dir}/toolkit_catalogue.qrc COPYONLY)
-target_sources(tavessa PRIVATE ${_windows_dir}/toolkit_catalogue.qrc)
+include(${CMAKE_CURRENT_LIST_DIR}/TavessaCatalogue.cmake)
 
 # A release carries no symbol tables: they would double the size of the .exe that schools copy around.
 target_link_options(tavessa PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
