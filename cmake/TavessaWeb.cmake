@@ -1,0 +1,26 @@
+# What the browser build has beyond the shared sources: the page (dist/web/tavessa.html) with Qt's loader, the
+# fetch of the school's record as the page starts (dist/web/access-fetch.js), Qt's German catalogue inside the
+# program, and Asyncify, which lets the modal dialogs and the pause after a check run their own event loops in
+# a browser as they do on the desktop.
+
+# The page loads the program through Qt's loader, which expects a module factory of this name.
+target_link_options(tavessa PRIVATE
+    "SHELL:-s MODULARIZE=1" "SHELL:-s EXPORT_NAME=tavessa_entry"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16,JSEvents,specialHTMLTargets,FS,callMain"
+    # Qt needs 50 MB to start; Argon2id takes 64 MiB more while it checks a password.
+    "SHELL:-s INITIAL_MEMORY=50MB" "SHELL:-s MAXIMUM_MEMORY=1GB"
+    "SHELL:-s ASYNCIFY" "-Os"
+    "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/dist/web/access-fetch.js")
+set_property(TARGET tavessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/access-fetch.js)
+target_link_libraries(tavessa PRIVATE embind)
+
+include(${CMAKE_CURRENT_LIST_DIR}/TavessaCatalogue.cmake)
+
+# The files a web server publishes, beside tavessa.js and tavessa.wasm.
+get_target_property(_tavessa_qt_core_location Qt6::Core IMPORTED_LOCATION_RELEASE)
+if(NOT _tavessa_qt_core_location)
+    get_target_property(_tavessa_qt_core_location Qt6::Core IMPORTED_LOCATION)
+endif()
+get_filename_component(_tavessa_qt_prefix "${_tavessa_qt_core_location}/../.." ABSOLUTE)
+configure_file(${_tavessa_qt_prefix}/plugins/platforms/qtloader.js ${CMAKE_CURRENT_BINARY_DIR}/qtloader.js COPYONLY)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/web/tavessa.html ${CMAKE_CURRENT_BINARY_DIR}/tavessa.html COPYONLY)
