@@ -24,3 +24,8 @@ endif()
 get_filename_component(_tavessa_qt_prefix "${_tavessa_qt_core_location}/../.." ABSOLUTE)
 configure_file(${_tavessa_qt_prefix}/plugins/platforms/qtloader.js ${CMAKE_CURRENT_BINARY_DIR}/qtloader.js COPYONLY)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/web/tavessa.html ${CMAKE_CURRENT_BINARY_DIR}/tavessa.html COPYONLY)
+
+# The bare Qt Widgets page that the start-up benchmark measures Tavessa against, built the same way.
+if(TAVESSA_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/web/CMakeLists.txt)
+    add_subdirectory(bench/web)
+endif()
