@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 
 #include <memory>
@@ -51,6 +52,7 @@ private slots:
     void verdictStaysForThePause();
     void pauseEndsWhenTheProgramQuits_data();
     void pauseEndsWhenTheProgramQuits();
+    void inputHandedOverAtOnceWaitsForThePause();
     void checkPaintsWhatChangedBeforeThePause();
     void checkAfterShowingAnswers();
     void typedNonsenseIsJudged_data();
@@ -774,6 +776,30 @@ void TestMainWindow::pauseEndsWhenTheProgramQuits()
     });
     QCoreApplication::exec();
     QCOMPARE(waits, 1);
+}
+
+void TestMainWindow::inputHandedOverAtOnceWaitsForThePause()
+{
+    // The browser hands a click to the window at once instead of queueing it, as QTest does with a window:
+    // past the loop's exclusion of user input. A click on "neue Formel" during the pause must still wait.
+    DrawFormula(QStringLiteral("Kaliumpermanganat"));
+    SetVerdictPauseMs(300);
+    QObject context;
+    QWindow* window = m_window->windowHandle();
+    QVERIFY(window);
+    auto* next = Get<QPushButton>("Button2");
+    const QPoint where = next->mapTo(m_window, next->rect().center());
+    const QSignalSpy clicks(next, &QPushButton::clicked);
+    qsizetype clicksDuring = -1;
+    QTimer::singleShot(50, &context, [&] {
+        QTest::mouseClick(window, Qt::LeftButton, {}, where);
+        clicksDuring = clicks.count();
+    });
+    QTest::mouseClick(Get<QPushButton>("Button1"), Qt::LeftButton);
+    SetVerdictPauseMs(0);
+    QCOMPARE(clicksDuring, 0);
+    // After the pause the held click is handled.
+    QTRY_COMPARE(clicks.count(), 1);
 }
 
 void TestMainWindow::checkAfterShowingAnswers()

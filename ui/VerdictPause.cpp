@@ -1,12 +1,76 @@
 #include "VerdictPause.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 int verdictPauseMs = 3000;
+
+// A loop that excludes user input leaves the learner's clicks and keys in the toolkit's queue, but a platform
+// that hands them over at once (the browser's) bypasses that queue and they would reach a window inside the
+// pause. This filter holds such input at its window and posts it there again when the pause is over, in the
+// order it came, as the queue does.
+class THeldInput : public QObject
+{
+public:
+    THeldInput() { QCoreApplication::instance()->installEventFilter(this); }
+
+    ~THeldInput() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (auto& [window, event] : m_held) {
+            if (window)
+                QCoreApplication::postEvent(window, event.release());
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!receiver->isWindowType() || !event->spontaneous() || !IsUserInput(event->type()))
+            return false;
+        m_held.emplace_back(static_cast<QWindow*>(receiver), std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+
+private:
+    static bool IsUserInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::vector<std::pair<QPointer<QWindow>, std::unique_ptr<QEvent>>> m_held;
+};
 
 } // namespace
 
@@ -22,6 +86,7 @@ int VerdictPauseMs()
 
 int PauseWithoutUserInput(int ms)
 {
+    const THeldInput heldInput;
     QElapsedTimer elapsed;
     elapsed.start();
     int waits = 0;
