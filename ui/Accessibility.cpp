@@ -1,5 +1,7 @@
 #include "Accessibility.h"
 
+#include "PagePlatform.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -571,6 +573,7 @@ void NameFormula(QLabel* caption, const QString& description)
 
 void Announce(QWidget* source, const QString& text)
 {
+    AnnounceInPage(text);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(source, text);
     QAccessible::updateAccessibility(&event);

@@ -1,13 +1,20 @@
 #include "MessageBoxes.h"
 
+#include "PagePlatform.h"
+
 #include <QMessageBox>
 
 namespace {
 
 void ShowMessage(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    QMessageBox box(icon, title, ScreenText(text), QMessageBox::Ok, parent);
+    QMessageBox box(parent);
+    PlaceOnPage(&box);
+    box.setIcon(icon);
+    box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
+    box.setText(ScreenText(text));
+    box.setStandardButtons(QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.exec();

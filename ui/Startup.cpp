@@ -2,6 +2,7 @@
 
 #include "ABOUT.h"
 #include "ModalDialogs.h"
+#include "PagePlatform.h"
 #include "ProgEinst.h"
 #include "SDIMAIN.h"
 #include "ToolkitTranslation.h"
@@ -85,6 +86,10 @@ std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
     windows->ProgEinstForm = new TProgEinstForm(windows->State->Settings, main);
     windows->PasswordDlg = new TPasswordDlg(main);
     main->SetDialogs(windows->AboutBox, windows->ProgEinstForm, windows->PasswordDlg);
+    for (QWidget* dialog :
+         {static_cast<QWidget*>(windows->AboutBox), static_cast<QWidget*>(windows->ProgEinstForm),
+          static_cast<QWidget*>(windows->PasswordDlg)})
+        PlaceOnPage(dialog);
     KeepModalDialogInFront(main);
     return windows;
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// What the windows need from a browser's page that a desktop gives them by itself. On the desktop both do
+// nothing (ui/PagePlatformNone.cpp); in the browser see ui/PagePlatformWeb.cpp.
+
+// Where the toolkit's accessibility bridge does not pass announcements on (the browser), the page says them
+// itself, in a live region that screen readers read. Elsewhere the platform's bridge carries them.
+void AnnounceInPage(const QString& text);
+
+// Gives a window its place on the page now, before any of its controls changes. In the browser Qt 6.8's
+// accessibility bridge looks up the page element of a window that exists but has no place yet and crashes;
+// a window made at once never is in that state.
+void PlaceOnPage(QWidget* window);

@@ -1,0 +1,11 @@
+#include "PagePlatform.h"
+
+void AnnounceInPage(const QString& text)
+{
+    Q_UNUSED(text);
+}
+
+void PlaceOnPage(QWidget* window)
+{
+    Q_UNUSED(window);
+}
