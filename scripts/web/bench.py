@@ -179,10 +179,12 @@ def main():
                 totals[i] = None if value is None or totals[i] is None else totals[i] + value
         sizes[stem] = totals
 
+    # The server first: its socket takes descriptor 3. devtools.Browser moves its pipe's ends to descriptors 3
+    # and 4 in the browser, and an end that already has number 3 or 4 here would stay close-on-exec there.
+    server = devtools.Server(build)
     browser = devtools.Browser()
     version = browser.call("Browser.getVersion")["product"]
     browser.close()
-    server = devtools.Server(build)
     samples = {stem: [] for _, stem in PAGES}
     try:
         for round_ in range(options.rounds + 1):
