@@ -22,8 +22,12 @@ class Browser:
         self.from_browser, from_browser_write = os.pipe()
         # The pipe's ends must be descriptors 3 (commands in) and 4 (answers out) in the browser.
         def child_fds():
-            os.dup2(to_browser_read, 3)
-            os.dup2(from_browser_write, 4)
+            # Moved out of the way first: a pipe end that already is descriptor 3 or 4 would stay
+            # close-on-exec, since dup2 onto itself changes nothing.
+            read_end = os.dup(to_browser_read)
+            write_end = os.dup(from_browser_write)
+            os.dup2(read_end, 3)
+            os.dup2(write_end, 4)
         arguments = [executable, "--headless=new", "--remote-debugging-pipe", "--no-first-run",
                      "--no-default-browser-check", "--disable-extensions", "--disable-gpu",
                      "--user-data-dir=" + self.profile, "--window-size=%d,%d" % (width, height), "about:blank"]
