@@ -13,5 +13,5 @@ void AnnounceInPage(const QString& text);
 
 // Gives a window its place on the page now, before any of its controls changes. In the browser Qt 6.8's
 // accessibility bridge looks up the page element of a window that exists but has no place yet and crashes;
-// a window made at once never is in that state.
+// a window made at once, with the bridge told nothing while it is made, never is in that state.
 void PlaceOnPage(QWidget* window);

@@ -1,5 +1,8 @@
 #include "PagePlatform.h"
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -10,11 +13,33 @@ EM_JS(void, TavessaAnnounce, (const char* text), {
     const region = document.getElementById('announcement');
     if (!region)
         return;
-    region.textContent = '';
+    region.textContent = "";
     const words = UTF8ToString(text);
     setTimeout(
         function() { region.textContent = words; }, 50);
 })
+
+namespace {
+
+// A window placed before its main window was shown lies below it on the page; each showing brings it up.
+class TRaiseWhenShown : public QObject
+{
+public:
+    explicit TRaiseWhenShown(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            window->raise();
+            window->activateWindow();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void AnnounceInPage(const QString& text)
 {
@@ -23,5 +48,14 @@ void AnnounceInPage(const QString& text)
 
 void PlaceOnPage(QWidget* window)
 {
+    // Without this, a window given its place at once would make every other child of its parent window (the
+    // main window's menu bar, central area and status bar) a window of its own, which the page leaves blank.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    // While the window is being made it exists without its place; Qt's bridge must not hear of it then.
+    // It learns of every control when the window is shown.
+    const bool accessibilityOn = QAccessible::isActive();
+    QAccessible::setActive(false);
     window->winId();
+    QAccessible::setActive(accessibilityOn);
+    new TRaiseWhenShown(window);
 }

@@ -86,10 +86,6 @@ std::unique_ptr<TApplicationWindows> CreateApplicationWindows()
     windows->ProgEinstForm = new TProgEinstForm(windows->State->Settings, main);
     windows->PasswordDlg = new TPasswordDlg(main);
     main->SetDialogs(windows->AboutBox, windows->ProgEinstForm, windows->PasswordDlg);
-    for (QWidget* dialog :
-         {static_cast<QWidget*>(windows->AboutBox), static_cast<QWidget*>(windows->ProgEinstForm),
-          static_cast<QWidget*>(windows->PasswordDlg)})
-        PlaceOnPage(dialog);
     KeepModalDialogInFront(main);
     return windows;
 }
@@ -110,4 +106,9 @@ void StartApplication()
     // Destroyed when the event loop ends, while the application object still exists.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [windows] { delete windows; });
     windows->MainForm->show();
+    // Made only now: a dialog's place on the page is made beside its main window's.
+    for (QWidget* dialog :
+         {static_cast<QWidget*>(windows->AboutBox), static_cast<QWidget*>(windows->ProgEinstForm),
+          static_cast<QWidget*>(windows->PasswordDlg)})
+        PlaceOnPage(dialog);
 }
