@@ -2,16 +2,17 @@
 # Installs what Tavessa needs on Debian 12 or 13, builds it, then starts it (run) or runs the test suite (test);
 # package builds the Debian package tavessa_<version>_<arch>.deb in its own folder and checks it with lintian;
 # windows cross-builds build-windows/tavessa.exe and the installer tavessa-setup.exe for 64-bit Windows and
-# checks them under Wine (scripts/windows/, needs root or sudo).
+# checks them under Wine (scripts/windows/, needs root or sudo); web builds the browser version in build-web/
+# and checks it in headless Chromium (scripts/web/, needs root or sudo).
 # Safe to repeat: packages already installed and an up-to-date build are left as they are.
 set -euo pipefail
 
 # Further arguments are CMake options for the build, e.g. -DAccessPassword=... -DContactAddress=...
-usage() { echo "usage: $0 run|test|build|package|windows [-DOption=value ...]" >&2; exit 2; }
+usage() { echo "usage: $0 run|test|build|package|windows|web [-DOption=value ...]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 action=$1
 shift
-case "$action" in run|test|build|package|windows) ;; *) usage ;; esac
+case "$action" in run|test|build|package|windows|web) ;; *) usage ;; esac
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The Windows build has a build root and packages of its own, apart from this machine's.
@@ -25,6 +26,14 @@ if [ "$action" = windows ]; then
     bash "$here/scripts/windows/test-tavessa.sh"
     bash "$here/scripts/windows/run-tavessa.sh"
     exec bash "$here/scripts/windows/test-installer.sh"
+fi
+# The browser build has the same build root; it builds Qt for WebAssembly once (an hour or more the first time),
+# then build-web/, the folder a school copies to its web server, and checks it under Node.js and in headless
+# Chromium (scripts/web/).
+if [ "$action" = web ]; then
+    bash "$here/scripts/web/build-deps.sh"
+    bash "$here/scripts/web/build-tavessa.sh" "$@"
+    exec bash "$here/scripts/web/test-web.sh"
 fi
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 
