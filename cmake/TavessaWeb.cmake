@@ -29,3 +29,26 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/dist/web/tavessa.html ${CMAKE_CURRENT
 if(TAVESSA_BUILD_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/web/CMakeLists.txt)
     add_subdirectory(bench/web)
 endif()
+
+# tavessa-offline.html: the same program in one file that opens from a disk or a USB stick without a web
+# server. Emscripten's SINGLE_FILE carries the .wasm inside the script, and the page takes in both scripts.
+# Opened from a disk, the page has no server to fetch the school's record from, so its settings stay locked.
+option(TAVESSA_WEB_OFFLINE "Also build tavessa-offline.html, the page in one file" ON)
+if(TAVESSA_WEB_OFFLINE)
+    add_executable(tavessa_offline app/main.cpp)
+    target_link_libraries(tavessa_offline PRIVATE tavessa_app tavessa_built_in_password embind)
+    target_compile_options(tavessa_offline PRIVATE ${TAVESSA_WARNINGS})
+    get_target_property(_tavessa_link_options tavessa LINK_OPTIONS)
+    target_link_options(tavessa_offline PRIVATE ${_tavessa_link_options} "SHELL:-s SINGLE_FILE=1")
+    get_target_property(_tavessa_link_depends tavessa LINK_DEPENDS)
+    set_target_properties(tavessa_offline PROPERTIES OUTPUT_NAME tavessa-offline LINK_DEPENDS "${_tavessa_link_depends}")
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/tavessa-offline.html
+        COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/inline_page.py
+                ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/tavessa.html $<TARGET_FILE:tavessa_offline>
+                ${CMAKE_CURRENT_BINARY_DIR}/qtloader.js ${CMAKE_CURRENT_BINARY_DIR}/tavessa-offline.html
+        DEPENDS tavessa_offline ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/inline_page.py
+                ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/tavessa.html
+        COMMENT "Making tavessa-offline.html, the page in one file")
+    add_custom_target(tavessa_offline_page ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/tavessa-offline.html)
+endif()
