@@ -86,6 +86,12 @@ class Page:
     def tap(self, path):
         self.browser.tap(*self.centre(path))
 
+    def main_window_blocked(self):
+        """Whether a modal window blocks the main window, as Qt marks its window on the page."""
+        return self.browser.evaluate(
+            "(() => { const e = %s.getElementById('QApplication.MainForm');"
+            " return !!e && e.closest('.qt-window').classList.contains('blocked'); })()" % SHADOW)
+
     def announcement(self):
         return self.browser.evaluate("document.getElementById('announcement').textContent")
 
@@ -221,41 +227,42 @@ def test_practice_mode_with_published_record(page):
         "no calculation row"
 
 
-def settings_stay_locked(page):
-    """Types the tests' password and checks that the settings do not open and the trainer goes on. The
-    message that says why is not looked for: Qt 6.8.2 for the browser runs one dialog's loop but shows no
-    message box from inside it (see the README); the desktop suites check the messages."""
+def locked_reason(page):
+    """Types the tests' password, clicks "OK" and returns what the message box says, once it is on top and the
+    settings have not opened. The box is not closed: with Qt 6.8.2 a message box shown from inside the
+    password dialog's loop takes no input in the browser (see the README); the next test loads the page
+    anew."""
     open_settings(page)
     page.click("PasswordDlg.Password")
     page.browser.type_text(PASSWORD)
-    page.browser.press("Enter")
-    page.wait(lambda: not page.find("PasswordDlg.Password"), "the password dialog to close")
-    time.sleep(1)
+    page.click("PasswordDlg.OKBtn")
+    page.wait(lambda: page.find("QMessageBox.qt_msgbox_label"), "the message box")
+    assert page.main_window_blocked()
     assert not page.find("ProgEinstForm"), "the settings opened"
-    page.click("centralwidget.Button1")
-    page.wait_text("centralwidget.Edit10", "^richtig$")
+    return page.text("QMessageBox.qt_msgbox_label")
 
 
 def test_no_record_keeps_the_settings_locked(page):
     page.load(None)
-    settings_stay_locked(page)
+    text = locked_reason(page)
+    assert "noch kein Passwort festgelegt" in text and "tavessa --hash-password" in text, text
 
 
-def test_bad_records_keep_the_settings_locked(page):
+def test_bad_records_lock_with_a_reason(page):
     cases = [
-        ("huge", record_answer(b"$argon2id$" + b"x" * 100000)),
-        ("binary", record_answer(bytes(range(256)))),
-        ("html", record_answer(b"<!doctype html><html><body>Anmelden</body></html>", content_type="text/html")),
-        ("server error", record_answer(b"kaputt", status=500)),
-        ("slow", record_answer(RIGHT_RECORD.encode(), delay=30)),
-        ("record with a second line", record_answer(RIGHT_RECORD.encode() + b"\n" + RIGHT_RECORD.encode())),
+        ("huge", record_answer(b"$argon2id$" + b"x" * 100000), "zu groß"),
+        ("binary", record_answer(bytes(range(256))), "keinen gültigen Passworteintrag"),
+        ("html", record_answer(b"<!doctype html><html><body>Anmelden</body></html>", content_type="text/html"),
+         "Webseite statt"),
+        ("server error", record_answer(b"kaputt", status=500), "Status 500"),
+        ("slow", record_answer(RIGHT_RECORD.encode(), delay=30), "noch vom Webserver geladen"),
+        ("two records", record_answer(RIGHT_RECORD.encode() + b"\n" + RIGHT_RECORD.encode()),
+         "keinen gültigen Passworteintrag"),
     ]
-    for name, answer in cases:
+    for name, answer, reason in cases:
         page.load(answer)
-        try:
-            settings_stay_locked(page)
-        except AssertionError as error:
-            raise AssertionError("%s: %s" % (name, error))
+        text = locked_reason(page)
+        assert reason in text and page.server.url("access") in text, "%s: %r" % (name, text)
 
 
 def ax_tree(page):
@@ -293,7 +300,7 @@ def test_offline_page_from_disk(page):
     # The one-file page opened from a disk: the trainer works; with no server to ask, the settings stay locked.
     page.load(url="file://" + os.path.abspath(os.path.join(page.server.folder, "tavessa-offline.html")))
     assert page.text("centralwidget.Label40") == "Formel: K Mn O 4"
-    settings_stay_locked(page)
+    assert "als Datei geöffnet" in locked_reason(page)
 
 
 def test_tap_draws_a_new_formula(page):
