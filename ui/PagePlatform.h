@@ -15,3 +15,8 @@ void AnnounceInPage(const QString& text);
 // accessibility bridge looks up the page element of a window that exists but has no place yet and crashes;
 // a window made at once, with the bridge told nothing while it is made, never is in that state.
 void PlaceOnPage(QWidget* window);
+
+// Whether a message box may run its loop inside a dialog's loop. Qt 6.8.2 in the browser shows such a box but
+// gives it no input (two nested loops under Asyncify), so there a dialog shows its message once its own loop
+// has ended.
+bool MessagesShowInsideDialogs();

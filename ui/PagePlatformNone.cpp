@@ -9,3 +9,8 @@ void PlaceOnPage(QWidget* window)
 {
     Q_UNUSED(window);
 }
+
+bool MessagesShowInsideDialogs()
+{
+    return true;
+}

@@ -59,3 +59,8 @@ void PlaceOnPage(QWidget* window)
     QAccessible::setActive(accessibilityOn);
     new TRaiseWhenShown(window);
 }
+
+bool MessagesShowInsideDialogs()
+{
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "ControlStyles.h"
 #include "MessageBoxes.h"
+#include "PagePlatform.h"
 #include "WindowPlacement.h"
 #include "access/AccessCheck.h"
 #include "access/AccessFile.h"
@@ -10,6 +11,8 @@
 #include "access/PasswordRules.h"
 
 #include <QShowEvent>
+
+#include <utility>
 
 namespace {
 
@@ -73,15 +76,15 @@ void TPasswordDlg::OKBtnClick()
         ShowAccessLocked(check.Reason);
         break;
     case AccessVerdict::NotSet:
-        ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt, weil auf diesem Rechner noch kein "
-                                       "Passwort festgelegt ist.\r\rDie Systembetreuung kann es mit\r%1 "
-                                       "festlegen.")
-                            .arg(SetPasswordCommand()));
+        ShowRefusal(QStringLiteral("Die Einstellungen sind gesperrt, weil auf diesem Rechner noch kein "
+                                   "Passwort festgelegt ist.\r\rDie Systembetreuung kann es mit\r%1 "
+                                   "festlegen.")
+                        .arg(SetPasswordCommand()));
         break;
     case AccessVerdict::Isolated:
-        ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt: %1\r\rBitte Tavessa direkt starten, "
-                                       "ohne eigenen Namensraum.")
-                            .arg(check.Reason));
+        ShowRefusal(QStringLiteral("Die Einstellungen sind gesperrt: %1\r\rBitte Tavessa direkt starten, "
+                                   "ohne eigenen Namensraum.")
+                        .arg(check.Reason));
         break;
     }
     // The wrong text stays in the field until the next showing clears it.
@@ -102,9 +105,24 @@ void TPasswordDlg::reject()
 
 void TPasswordDlg::ShowAccessDenied()
 {
-    ShowError(this,
-              QStringLiteral("Sie sind nicht berechtigt die Einstellungen\rzu verändern!\r\rWie man an das "
-                             "Passwort gelangt ist bei\rden Programminformationen angegeben!"));
+    ShowRefusal(QStringLiteral("Sie sind nicht berechtigt die Einstellungen\rzu verändern!\r\rWie man an das "
+                               "Passwort gelangt ist bei\rden Programminformationen angegeben!"));
+}
+
+void TPasswordDlg::ShowRefusal(const QString& text)
+{
+    if (MessagesShowInsideDialogs())
+        ShowError(this, text);
+    else
+        m_refusalAfterLoop = text;
+}
+
+int TPasswordDlg::exec()
+{
+    const int result = QDialog::exec();
+    if (!m_refusalAfterLoop.isEmpty())
+        ShowError(parentWidget(), std::exchange(m_refusalAfterLoop, QString()));
+    return result;
 }
 
 void TPasswordDlg::ClearPassword()
@@ -124,10 +142,10 @@ void TPasswordDlg::ForgetEditHistory()
 
 void TPasswordDlg::ShowAccessLocked(const QString& reason)
 {
-    ShowError(this, QStringLiteral("Die Einstellungen sind gesperrt, weil die Passwortdatei\r%1\rnicht "
-                                   "verwendet werden kann: %2\r\rDie Systembetreuung kann sie mit\r%3 neu "
-                                   "schreiben.")
-                        .arg(m_accessFilePath, reason, SetPasswordCommand()));
+    ShowRefusal(QStringLiteral("Die Einstellungen sind gesperrt, weil die Passwortdatei\r%1\rnicht "
+                               "verwendet werden kann: %2\r\rDie Systembetreuung kann sie mit\r%3 neu "
+                               "schreiben.")
+                    .arg(m_accessFilePath, reason, SetPasswordCommand()));
 }
 
 void TPasswordDlg::SetAccessFile(const QString& path, TAccessOwner trustedOwner)

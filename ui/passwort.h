@@ -29,15 +29,18 @@ public:
     void SetBuiltInRecord(const QByteArray& record);
 
     void reject() override;
+    int exec() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowRefusal(const QString& text);
     void ClearPassword();
     void ForgetEditHistory();
 
     Ui::TPasswordDlg ui;
+    QString m_refusalAfterLoop; // a refusal to show once the dialog's loop has ended (PagePlatform.h)
     QString m_accessFilePath;
     TAccessOwner m_trustedOwner = 0;
     QByteArray m_builtInRecord;

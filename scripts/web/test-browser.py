@@ -228,18 +228,21 @@ def test_practice_mode_with_published_record(page):
 
 
 def locked_reason(page):
-    """Types the tests' password, clicks "OK" and returns what the message box says, once it is on top and the
-    settings have not opened. The box is not closed: with Qt 6.8.2 a message box shown from inside the
-    password dialog's loop takes no input in the browser (see the README); the next test loads the page
-    anew."""
+    """Types the tests' password, clicks "OK" and returns what the message box says; closes the box and checks
+    that the settings did not open and that the trainer goes on."""
     open_settings(page)
     page.click("PasswordDlg.Password")
     page.browser.type_text(PASSWORD)
     page.click("PasswordDlg.OKBtn")
     page.wait(lambda: page.find("QMessageBox.qt_msgbox_label"), "the message box")
-    assert page.main_window_blocked()
+    text = page.text("QMessageBox.qt_msgbox_label")
+    page.browser.press("Escape")
+    # Qt 6.8 leaves the elements of a message box that is gone on the page; its windows' marks are right.
+    page.wait(lambda: not page.main_window_blocked(), "the message box to close")
     assert not page.find("ProgEinstForm"), "the settings opened"
-    return page.text("QMessageBox.qt_msgbox_label")
+    page.click("centralwidget.Button1")
+    page.wait_text("centralwidget.Edit10", "^richtig$")
+    return text
 
 
 def test_no_record_keeps_the_settings_locked(page):
