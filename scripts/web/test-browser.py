@@ -227,13 +227,16 @@ def test_practice_mode_with_published_record(page):
         "no calculation row"
 
 
-def locked_reason(page):
-    """Types the tests' password, clicks "OK" and returns what the message box says; closes the box and checks
+def locked_reason(page, by_keyboard=False):
+    """Types the tests' password, clicks "OK" (or presses Enter) and returns what the message box says; closes the box and checks
     that the settings did not open and that the trainer goes on."""
     open_settings(page)
     page.click("PasswordDlg.Password")
     page.browser.type_text(PASSWORD)
-    page.click("PasswordDlg.OKBtn")
+    if by_keyboard:
+        page.browser.press("Enter")
+    else:
+        page.click("PasswordDlg.OKBtn")
     page.wait(lambda: page.find("QMessageBox.qt_msgbox_label"), "the message box")
     text = page.text("QMessageBox.qt_msgbox_label")
     page.browser.press("Escape")
@@ -247,7 +250,7 @@ def locked_reason(page):
 
 def test_no_record_keeps_the_settings_locked(page):
     page.load(None)
-    text = locked_reason(page)
+    text = locked_reason(page, by_keyboard=True)
     assert "noch kein Passwort festgelegt" in text and "tavessa --hash-password" in text, text
 
 
