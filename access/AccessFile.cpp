@@ -2,17 +2,13 @@
 
 #include "PasswordRecord.h"
 
-namespace {
-
-TAccessFile Locked(const QString& reason)
+TAccessFile LockedAccessFile(const QString& reason)
 {
     TAccessFile result;
     result.State = AccessFileState::Locked;
     result.Reason = reason;
     return result;
 }
-
-} // namespace
 
 TAccessFile InterpretAccessFileText(QByteArray text)
 {
@@ -25,14 +21,15 @@ TAccessFile InterpretAccessFileText(QByteArray text)
     case RecordShape::Accepted:
         break;
     case RecordShape::OldFormat:
-        return Locked(
+        return LockedAccessFile(
             QStringLiteral("Die Datei stammt von einer früheren Version und hat ein veraltetes Format."));
     case RecordShape::OutOfBounds:
-        return Locked(
+        return LockedAccessFile(
             QStringLiteral("Ihr Eintrag verlangt eine zu schwache oder eine zu aufwendige Prüfung."));
     case RecordShape::Malformed:
-        return Locked(text.isEmpty() ? QStringLiteral("Die Datei ist leer.")
-                                     : QStringLiteral("Die Datei enthält keinen gültigen Passworteintrag."));
+        return LockedAccessFile(text.isEmpty()
+                                    ? QStringLiteral("Die Datei ist leer.")
+                                    : QStringLiteral("Die Datei enthält keinen gültigen Passworteintrag."));
     }
     TAccessFile result;
     result.State = AccessFileState::Valid;

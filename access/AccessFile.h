@@ -55,6 +55,9 @@ struct TAccessWrite
 TAccessWrite WriteAccessFile(const QString& path, const QByteArray& record, TAccessOwner trustedOwner = 0,
                              const std::function<void()>& report = {});
 
+// A file that is present but must not be used, for the reason given as a German sentence about the file.
+TAccessFile LockedAccessFile(const QString& reason);
+
 // What the text read from a password file means, once the platform's reader has found the file trustworthy:
 // one record and at most a line break after it.
 TAccessFile InterpretAccessFileText(QByteArray text);

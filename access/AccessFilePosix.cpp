@@ -100,14 +100,6 @@ QString AncestorProblem(const struct stat& status, TAccessOwner trustedOwner, co
     return QString();
 }
 
-TAccessFile Locked(const QString& reason)
-{
-    TAccessFile result;
-    result.State = AccessFileState::Locked;
-    result.Reason = reason;
-    return result;
-}
-
 // The file's folder, opened by walking down from "/" one folder at a time, each checked before the next is
 // looked up in it, so that nothing on the way can be swapped between the check and the use.
 struct TFolderWalk
@@ -273,7 +265,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
     TFolderWalk walk;
     Walk(AbsoluteFolderOf(path), trustedOwner, WalkMode::Read, &walk);
     if (!walk.Problem.isEmpty())
-        return Locked(walk.Problem);
+        return LockedAccessFile(walk.Problem);
     // Only a folder that is really not there, below folders that nobody else can change, lets the built-in
     // password apply.
     if (walk.Missing)
@@ -287,26 +279,26 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
         if (errno == ENOENT)
             return TAccessFile();
         if (errno == ELOOP)
-            return Locked(QStringLiteral("Die Datei ist ein symbolischer Verweis."));
-        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(errno)));
+            return LockedAccessFile(QStringLiteral("Die Datei ist ein symbolischer Verweis."));
+        return LockedAccessFile(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(errno)));
     }
     struct stat status = {};
     if (::fstat(file.Get(), &status) != 0)
-        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(errno)));
+        return LockedAccessFile(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(errno)));
     if (!S_ISREG(status.st_mode))
-        return Locked(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
+        return LockedAccessFile(QStringLiteral("Die Datei ist keine gewöhnliche Datei."));
     const QString fileProblem =
         TrustProblem(status, trustedOwner, QStringLiteral("Die Datei"), QStringLiteral("Die Datei"));
     if (!fileProblem.isEmpty())
-        return Locked(fileProblem);
+        return LockedAccessFile(fileProblem);
     if (status.st_size > MaxAccessFileBytes)
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
+        return LockedAccessFile(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
 
     std::optional<QByteArray> text = ReadUpTo(file.Get(), MaxAccessFileBytes);
     if (!text)
-        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(errno)));
+        return LockedAccessFile(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(errno)));
     if (text->size() > MaxAccessFileBytes)
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
+        return LockedAccessFile(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
     return InterpretAccessFileText(*text);
 }
 

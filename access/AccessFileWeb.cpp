@@ -50,14 +50,6 @@ EM_JS(char*, TavessaAccessAddress, (), {
     return stringToNewUTF8(access && access.url ? access.url : 'access');
 })
 
-TAccessFile Locked(const QString& reason)
-{
-    TAccessFile result;
-    result.State = AccessFileState::Locked;
-    result.Reason = reason;
-    return result;
-}
-
 } // namespace
 
 TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
@@ -66,35 +58,38 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
     Q_UNUSED(trustedOwner);
     switch (static_cast<FetchState>(TavessaAccessState())) {
     case FetchState::Pending:
-        return Locked(
+        return LockedAccessFile(
             QStringLiteral("Sie wird noch vom Webserver geladen; bitte gleich noch einmal versuchen."));
     case FetchState::Missing:
         return {};
     case FetchState::Received:
         break;
     case FetchState::TooLong:
-        return Locked(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
+        return LockedAccessFile(QStringLiteral("Die Datei ist zu groß für einen Passworteintrag."));
     case FetchState::Status:
-        return Locked(
+        return LockedAccessFile(
             QStringLiteral("Der Webserver antwortet mit dem Status %1.").arg(TavessaAccessStatus()));
     case FetchState::Timeout:
-        return Locked(QStringLiteral("Der Webserver hat sie nicht innerhalb von 15 Sekunden geliefert."));
+        return LockedAccessFile(
+            QStringLiteral("Der Webserver hat sie nicht innerhalb von 15 Sekunden geliefert."));
     case FetchState::Failed:
-        return Locked(QStringLiteral("Sie konnte nicht vom Webserver geladen werden: die Verbindung ist "
-                                     "gescheitert oder der Webserver leitet auf eine andere Adresse um."));
+        return LockedAccessFile(
+            QStringLiteral("Sie konnte nicht vom Webserver geladen werden: die Verbindung ist "
+                           "gescheitert oder der Webserver leitet auf eine andere Adresse um."));
     case FetchState::NotServed:
-        return Locked(
+        return LockedAccessFile(
             QStringLiteral("Die Seite ist als Datei geöffnet, nicht von einem Webserver; so lädt sie "
                            "keine Passwortdatei."));
     case FetchState::NotStarted:
-        return Locked(QStringLiteral("Die Seite hat sie nicht angefordert."));
+        return LockedAccessFile(QStringLiteral("Die Seite hat sie nicht angefordert."));
     }
     QByteArray text(MaxAccessFileBytes, '\0');
     text.resize(TavessaAccessCopy(text.data(), static_cast<int>(text.size())));
     // Many servers answer an unknown address with a page of their own (a login, an index) instead of 404.
     if (text.trimmed().startsWith('<'))
-        return Locked(QStringLiteral("Der Webserver liefert unter dieser Adresse eine Webseite statt eines "
-                                     "Passworteintrags."));
+        return LockedAccessFile(
+            QStringLiteral("Der Webserver liefert unter dieser Adresse eine Webseite statt eines "
+                           "Passworteintrags."));
     return InterpretAccessFileText(text);
 }
 

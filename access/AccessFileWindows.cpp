@@ -90,14 +90,6 @@ QString ErrorText(DWORD error)
     }
 }
 
-TAccessFile Locked(const QString& reason)
-{
-    TAccessFile result;
-    result.State = AccessFileState::Locked;
-    result.Reason = reason;
-    return result;
-}
-
 bool IsWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
 {
     BYTE buffer[SECURITY_MAX_SID_SIZE];
@@ -466,33 +458,36 @@ TAccessFile ReadOpenFile(HANDLE file, const QString& subject, TAccessOwner trust
 {
     BY_HANDLE_FILE_INFORMATION information = {};
     if (!GetFileInformationByHandle(file, &information))
-        return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+        return LockedAccessFile(
+            QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
     if (IsLink(information))
-        return Locked(QStringLiteral("%1 ist ein Verweis.").arg(subject));
+        return LockedAccessFile(QStringLiteral("%1 ist ein Verweis.").arg(subject));
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return Locked(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(subject));
+        return LockedAccessFile(QStringLiteral("%1 ist keine gewöhnliche Datei.").arg(subject));
     const QString fileProblem = TrustProblem(file, subject, subject, trustedOwner);
     if (!fileProblem.isEmpty())
-        return Locked(fileProblem);
+        return LockedAccessFile(fileProblem);
     if (information.nFileSizeHigh != 0 || information.nFileSizeLow > MaxAccessFileBytes)
-        return Locked(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
+        return LockedAccessFile(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
 
     LARGE_INTEGER start = {};
     if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
-        return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+        return LockedAccessFile(
+            QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
     QByteArray text(MaxAccessFileBytes + 1, '\0');
     qsizetype size = 0;
     while (size < text.size()) {
         DWORD read = 0;
         if (!ReadFile(file, text.data() + size, static_cast<DWORD>(text.size() - size), &read, nullptr))
-            return Locked(QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
+            return LockedAccessFile(
+                QStringLiteral("%1 ist nicht lesbar: %2").arg(subject, ErrorText(GetLastError())));
         if (read == 0)
             break;
         size += read;
     }
     text.truncate(size);
     if (text.size() > MaxAccessFileBytes)
-        return Locked(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
+        return LockedAccessFile(QStringLiteral("%1 ist zu groß für einen Passworteintrag.").arg(subject));
     return InterpretAccessFileText(text);
 }
 
@@ -520,7 +515,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
     if (folder.Missing)
         return TAccessFile();
     if (!folder.Problem.isEmpty())
-        return Locked(folder.Problem);
+        return LockedAccessFile(folder.Problem);
 
     const std::wstring wide = Wide(QFileInfo(path).absoluteFilePath());
     const THandle file(CreateFileW(wide.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr,
@@ -530,7 +525,7 @@ TAccessFile ReadAccessFile(const QString& path, TAccessOwner trustedOwner)
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return TAccessFile();
-        return Locked(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(error)));
+        return LockedAccessFile(QStringLiteral("Die Datei ist nicht lesbar: %1").arg(ErrorText(error)));
     }
     return ReadOpenFile(file.Get(), QStringLiteral("Die Datei"), trustedOwner);
 }
