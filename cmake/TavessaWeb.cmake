@@ -10,8 +10,10 @@ target_link_options(tavessa PRIVATE
     # Qt needs 50 MB to start; Argon2id takes 64 MiB more while it checks a password.
     "SHELL:-s INITIAL_MEMORY=50MB" "SHELL:-s MAXIMUM_MEMORY=1GB"
     "SHELL:-s ASYNCIFY" "-Os"
+    "SHELL:-s ASYNCIFY_REMOVE=@${CMAKE_CURRENT_SOURCE_DIR}/dist/web/asyncify-remove.txt"
     "--pre-js=${CMAKE_CURRENT_SOURCE_DIR}/dist/web/access-fetch.js")
-set_property(TARGET tavessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/access-fetch.js)
+set_property(TARGET tavessa APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/access-fetch.js
+    ${CMAKE_CURRENT_SOURCE_DIR}/dist/web/asyncify-remove.txt)
 target_link_libraries(tavessa PRIVATE embind)
 
 include(${CMAKE_CURRENT_LIST_DIR}/TavessaCatalogue.cmake)
