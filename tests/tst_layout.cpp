@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +47,21 @@ QRect TextRoom(QAbstractButton* button)
     return button->style()->subElementRect(element, &option, button);
 }
 
+// Shows a window and waits until it is on the screen. In a browser the page draws a window only while the
+// program lets the browser run, which a nested event loop does and QTest's own wait does not.
+bool ShowAndWaitForExposed(QWidget* window)
+{
+    window->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->windowHandle()->isExposed() && waited.elapsed() < 5000) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return window->windowHandle()->isExposed();
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -66,6 +83,10 @@ void TestLayout::initTestCase()
 
 void TestLayout::cleanupTestCase()
 {
+#ifdef Q_OS_WASM
+    // A page's event loop never ends; the browser drops the windows with the page.
+    return;
+#endif
     // The program's windows go when its event loop ends, as at the end of a real run.
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     QCoreApplication::exec();
@@ -84,8 +105,7 @@ void TestLayout::textsStayInsideTheirFrames()
     QFETCH(QString, window);
     QWidget* shown = TopLevel(window);
     QVERIFY(shown);
-    shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    QVERIFY(ShowAndWaitForExposed(shown));
 
     int labels = 0;
     for (QLabel* label : shown->findChildren<QLabel*>()) {
@@ -118,8 +138,7 @@ void TestLayout::answerRowsAre16PxHigh()
     // In the program's font the style's own rows would be a pixel lower.
     QWidget* window = TopLevel(QStringLiteral("MainForm"));
     QVERIFY(window);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(ShowAndWaitForExposed(window));
     for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "ComboBox4"}) {
         auto* box = window->findChild<QComboBox*>(QLatin1String(name));
         QVERIFY2(box, name);

@@ -11,6 +11,11 @@ class QWidget;
 // itself, in a live region that screen readers read. Elsewhere the platform's bridge carries them.
 void AnnounceInPage(const QString& text);
 
+// Makes the faces the windows were drawn with known to the toolkit, where the system does not provide them: a
+// browser gives a page none of its fonts, and Qt's own face there (DejaVu Sans) is wider than Liberation
+// Sans, so captions would be cut. Called before the program's font is chosen. Elsewhere the system has them.
+void AddPageFonts();
+
 // Gives a window its place on the page now, before any of its controls changes. In the browser Qt 6.8's
 // accessibility bridge looks up the page element of a window that exists but has no place yet and crashes;
 // a window made at once, with the bridge told nothing while it is made, never is in that state.

@@ -5,6 +5,8 @@ void AnnounceInPage(const QString& text)
     Q_UNUSED(text);
 }
 
+void AddPageFonts() {}
+
 void PlaceOnPage(QWidget* window)
 {
     Q_UNUSED(window);

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -44,6 +45,15 @@ protected:
 void AnnounceInPage(const QString& text)
 {
     TavessaAnnounce(text.toUtf8().constData());
+}
+
+void AddPageFonts()
+{
+    // Built into the page from Debian's fonts-liberation (cmake/TavessaWeb.cmake).
+    for (const char* face : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QLatin1String(face)) < 0)
+            qWarning("tavessa: the font %s could not be loaded", face);
+    }
 }
 
 void PlaceOnPage(QWidget* window)

@@ -100,6 +100,7 @@ void StartApplication()
     QApplication::setWindowIcon(ProgramIcon());
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
     InstallToolkitTranslation(qApp);
+    AddPageFonts();
     SetApplicationFont();
 
     TApplicationWindows* windows = CreateApplicationWindows().release();

@@ -21,8 +21,8 @@ if [ ! -f "$web_deps/complete" ]; then
 fi
 
 # The build machine's side: a compiler, Qt Core and libsodium for the password hasher, which runs while
-# configuring, and Qt's German catalogue.
-host_packages=(g++ pkg-config libsodium-dev qt6-base-dev qt6-translations-l10n)
+# configuring, Qt's German catalogue and the Liberation fonts, which the page carries inside it.
+host_packages=(g++ pkg-config libsodium-dev qt6-base-dev qt6-translations-l10n fonts-liberation)
 missing=$(in_web_root dpkg-query -W -f='${Status} ${Package}\n' "${host_packages[@]}" 2>&1 \
     | grep -v '^install ok installed' || true)
 if [ -n "$missing" ]; then

@@ -309,6 +309,20 @@ def test_offline_page_from_disk(page):
     assert "als Datei geöffnet" in locked_reason(page)
 
 
+def test_layout_suite_in_the_page_fonts(page):
+    # tst_layout built as a page of its own: every text of every window fits its control, in the fonts the page
+    # really has (a browser gives it none of the system's).
+    seen = len(page.browser.console)
+    page.browser.navigate(page.server.url("tst_layout.html"))
+
+    def totals_line():
+        page.browser.evaluate("0")  # the console's lines arrive with the browser's answers
+        return next((line for line in page.browser.console[seen:] if line.startswith("Totals:")), None)
+
+    totals = page.wait(totals_line, "the totals of tst_layout", timeout=120)
+    assert re.match(r"Totals: [1-9]\d* passed, 0 failed", totals), "\n".join(page.browser.console[seen:])
+
+
 def test_tap_draws_a_new_formula(page):
     page.load()
     page.tap("centralwidget.Button2")
