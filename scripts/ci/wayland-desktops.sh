@@ -101,11 +101,15 @@ stop_compositor() {
 
 program_env=(env WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland LANG=C.UTF-8 DISPLAY=)
 
+# An object in a WAYLAND_DEBUG log: libwayland 1.21 (Debian 12) writes xdg_toplevel@12, 1.23 (Debian 13)
+# xdg_toplevel#12.
+id='[@#][0-9]+'
+
 # Every toplevel after the first (the main window) is made transient for another with set_parent.
 check_parents() { # log setting
     local toplevels parents
-    toplevels=$(grep -cE -- '-> xdg_surface@[0-9]+\.get_toplevel' "$1" || true)
-    parents=$(grep -cE -- '-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@' "$1" || true)
+    toplevels=$(grep -cE -- "-> xdg_surface$id\\.get_toplevel" "$1" || true)
+    parents=$(grep -cE -- "-> xdg_toplevel$id\\.set_parent\\(xdg_toplevel$id" "$1" || true)
     if [ "$toplevels" -lt 2 ] || [ "$parents" -lt $((toplevels - 1)) ]; then
         fail "$parents of $toplevels windows were made transient with set_parent ($2)"
     fi
@@ -149,7 +153,7 @@ for compositor in mutter kwin; do
         wait "$program_pid" 2>/dev/null || true
         grep -qF 'set_app_id("de.tavessa.Tavessa")' "$work/program.log" ||
             fail "the main window's app_id is not de.tavessa.Tavessa ($setting)"
-        if grep -qE -- '-> xdg_activation_v1@[0-9]+\.activate' "$work/program.log"; then
+        if grep -qE -- "-> xdg_activation_v1$id\\.activate" "$work/program.log"; then
             fail "the program asked for activation at start-up ($setting)"
         fi
         stop_compositor
