@@ -76,7 +76,9 @@ start_compositor() { # mutter|kwin scale
         ;;
     kwin)
         # The window KWin opens on the X display is its output in logical units: 1366x768 pixels at both scales.
-        setsid env DISPLAY="$display" dbus-run-session -- "$work/kwin_wayland" --x11-display "$display" \
+        # The address of its D-Bus session is kept for the task bar below.
+        setsid env DISPLAY="$display" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
+            "$work/bus" "$work/kwin_wayland" --x11-display "$display" \
             --width $((1366 / $2)) --height $((768 / $2)) --scale "$2" --socket "$socket" --no-lockscreen \
             --no-global-shortcuts --no-kactivities >"$work/compositor.log" 2>&1 &
         ;;
@@ -99,6 +101,27 @@ stop_compositor() {
     compositor_pid=
 }
 
+# KWin 6 minimises the main window together with its modal dialog (Qt 6.8 says which dialogs are modal, with
+# xdg_dialog_v1); the learner brings both back from Plasma's task bar, which activates the program's main
+# window. The nested KWin has no task bar, so a KWin script does what it does, over KWin's D-Bus session.
+cat >"$work/taskbar.js" <<'EOF'
+for (const window of workspace.windowList()) {
+    if (window.resourceClass === "de.tavessa.Tavessa" && !window.transient)
+        workspace.activeWindow = window;
+}
+EOF
+cat >"$work/taskbar.sh" <<EOF
+#!/bin/sh
+export DBUS_SESSION_BUS_ADDRESS=\$(cat "$work/bus")
+call() { dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "org.kde.kwin.Scripting.\$@"; }
+call loadScript string:"$work/taskbar.js" string:tavessa-taskbar >/dev/null
+call start >/dev/null
+call unloadScript string:tavessa-taskbar >/dev/null
+EOF
+chmod +x "$work/taskbar.sh"
+mutter_major=$(mutter --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1 || true)
+kwin_major=$("$work/kwin_wayland" --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1 || true)
+
 program_env=(env WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland LANG=C.UTF-8 DISPLAY=)
 
 # An object in a WAYLAND_DEBUG log: libwayland 1.21 (Debian 12) writes xdg_toplevel@12, 1.23 (Debian 13)
@@ -115,53 +138,87 @@ check_parents() { # log setting
     fi
 }
 
-for compositor in mutter kwin; do
-    for scale in 1 2; do
-        setting="$compositor, scale $scale"
-        echo "== $setting"
-        begun=$SECONDS
-        start_compositor "$compositor" "$scale"
-        pictures=$shots/$compositor-scale$scale
-        mkdir -p "$pictures"
+# How often the program asked to activate its main window (the first toplevel) with xdg_activation_v1.
+main_window_activations() { # log
+    awk '
+        { line = $0; gsub(/[@#]/, "#", line) }
+        match(line, /get_xdg_surface\(new id xdg_surface#[0-9]+, wl_surface#[0-9]+\)/) {
+            split(substr(line, RSTART, RLENGTH), part, /[#,)]/)
+            surface[part[2]] = part[4]
+        }
+        main == "" && match(line, /-> xdg_surface#[0-9]+\.get_toplevel/) {
+            split(substr(line, RSTART, RLENGTH), part, /[#.]/)
+            main = surface[part[2]]
+        }
+        main != "" && match(line, /-> xdg_activation_v1#[0-9]+\.activate\("[^"]*", wl_surface#[0-9]+\)/) {
+            split(substr(line, RSTART, RLENGTH), part, /[#)]/)
+            if (part[3] == main) asked++
+        }
+        END { print asked + 0 }' "$1"
+}
 
-        # A place on the main window that no dialog covers: the compositors centre the main window on the
-        # output (at twice the scale it fills it) and put the dialogs above its middle.
-        click="60 $((768 / 2 + 40 * scale))"
-        "${program_env[@]}" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" \
-            TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" DISPLAY="$display" \
-            "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
-        # Open under mutter 43 with Qt 6.4: it does not grant the activation that brings the dialog back after
-        # a real click on the main window, so the dialog stays inactive and Esc goes to the main window.
-        # Reported, not counted; every other failure counts.
-        open_rows='^$'
-        [ "$compositor" = mutter ] && open_rows='::blockedMainWindowGivesTheFocusBack\('
-        grep -E '^FAIL' "$work/native.log" | grep -E "$open_rows" | sed 's/^/open: /' || true
-        counted=$(grep -E '^FAIL' "$work/native.log" | grep -vE "$open_rows" || true)
-        if [ -n "$counted" ] || ! grep -q '^Totals:' "$work/native.log"; then
-            [ -n "$counted" ] && echo "$counted" >&2
-            grep -q '^Totals:' "$work/native.log" || tail -n 20 "$work/native.log" >&2
-            fail "tst_nativewindows ($setting)"
-        fi
-        check_parents "$work/native-wayland.log" "$setting"
+# TAVESSA_DESKTOPS picks some of them, e.g. "kwin:2".
+for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
+    compositor=${run%:*}
+    scale=${run#*:}
+    setting="$compositor, scale $scale"
+    # The desktop's name as GNOME and Plasma sessions set it: Qt 6.8 draws GNOME's kind of title bar by it.
+    desktop=GNOME
+    [ "$compositor" = kwin ] && desktop=KDE
+    echo "== $setting"
+    begun=$SECONDS
+    start_compositor "$compositor" "$scale"
+    pictures=$shots/$compositor-scale$scale
+    mkdir -p "$pictures"
 
-        # The program itself, as a learner starts it.
-        "${program_env[@]}" WAYLAND_DEBUG=client "$build_dir/tavessa" >"$work/program.log" 2>&1 &
-        program_pid=$!
-        sleep 3
-        xwd -root -silent -display "$display" -out "$pictures/program.xwd"
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-        grep -qF 'set_app_id("de.tavessa.Tavessa")' "$work/program.log" ||
-            fail "the main window's app_id is not de.tavessa.Tavessa ($setting)"
-        if grep -qE -- "-> xdg_activation_v1$id\\.activate" "$work/program.log"; then
-            fail "the program asked for activation at start-up ($setting)"
-        fi
-        stop_compositor
-        for dump in "$pictures"/*.xwd; do
-            python3 "$here/scripts/ci/xwd2png.py" "$dump" "${dump%.xwd}.png" && rm "$dump"
-        done
-        echo "   $((SECONDS - begun)) s"
+    # A place on the main window that no dialog covers: the compositors centre the main window on the
+    # output (at twice the scale it fills it) and put the dialogs above its middle.
+    click="60 $((768 / 2 + 40 * scale))"
+    task_bar=
+    [ "$compositor" = kwin ] && [ "${kwin_major:-5}" -ge 6 ] && task_bar=$work/taskbar.sh
+    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" TAVESSA_FROM_TASK_BAR="$task_bar" \
+        TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" DISPLAY="$display" \
+        "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
+    # Open under mutter 43 with Qt 6.4: it does not grant the activation that brings the dialog back after
+    # a real click on the main window, so the dialog stays inactive and Esc goes to the main window (mutter 48
+    # with Qt 6.8 does; the releases between were not tried). Reported, not counted; every other failure counts.
+    open_rows='^$'
+    if [ "$compositor" = mutter ] && [ "${mutter_major:-0}" -lt 48 ]; then
+        open_rows='::blockedMainWindowGivesTheFocusBack\('
+    fi
+    grep -E '^FAIL' "$work/native.log" | grep -E "$open_rows" | sed 's/^/open: /' || true
+    counted=$(grep -E '^FAIL' "$work/native.log" | grep -vE "$open_rows" || true)
+    if [ -n "$counted" ] || ! grep -q '^Totals:' "$work/native.log"; then
+        [ -n "$counted" ] && echo "$counted" >&2
+        grep -q '^Totals:' "$work/native.log" || tail -n 20 "$work/native.log" >&2
+        fail "tst_nativewindows ($setting)"
+    fi
+    check_parents "$work/native-wayland.log" "$setting"
+    # Open: Qt asks for the activation of a window whose keyboard focus changed by real keys, so a request for
+    # the main window can arrive while a dialog has the keyboard, and a compositor may mark it urgent.
+    # Reported, not counted.
+    asked=$(main_window_activations "$work/native-wayland.log")
+    [ "$asked" -eq 0 ] || echo "open: $asked activation request(s) for the main window ($setting)"
+
+    # The program itself, as a learner starts it.
+    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client "$build_dir/tavessa" >"$work/program.log" 2>&1 &
+    program_pid=$!
+    sleep 3
+    xwd -root -silent -display "$display" -out "$pictures/program.xwd"
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    grep -qF 'set_app_id("de.tavessa.Tavessa")' "$work/program.log" ||
+        fail "the main window's app_id is not de.tavessa.Tavessa ($setting)"
+    if grep -qE -- "-> xdg_activation_v1$id\\.activate" "$work/program.log"; then
+        fail "the program asked for activation at start-up ($setting)"
+    fi
+    stop_compositor
+    for dump in "$pictures"/*.xwd; do
+        python3 "$here/scripts/ci/xwd2png.py" "$dump" "${dump%.xwd}.png" && rm "$dump"
     done
+    # The logs beside the pictures, for a look at what failed.
+    cp "$work"/*.log "$pictures/"
+    echo "   $((SECONDS - begun)) s"
 done
 
 if [ "$failures" -gt 0 ]; then
