@@ -76,9 +76,10 @@ start_compositor() { # mutter|kwin scale
         ;;
     kwin)
         # The window KWin opens on the X display is its output in logical units: 1366x768 pixels at both scales.
-        # The address of its D-Bus session is kept for the task bar below.
-        setsid env DISPLAY="$display" dbus-run-session -- sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' \
-            "$work/bus" "$work/kwin_wayland" --x11-display "$display" \
+        # The address of its D-Bus session is kept for the KWin scripts below, whose output it logs.
+        setsid env DISPLAY="$display" QT_LOGGING_RULES=kwin_scripting.debug=true dbus-run-session -- \
+            sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' "$work/bus" \
+            "$work/kwin_wayland" --x11-display "$display" \
             --width $((1366 / $2)) --height $((768 / $2)) --scale "$2" --socket "$socket" --no-lockscreen \
             --no-global-shortcuts --no-kactivities >"$work/compositor.log" 2>&1 &
         ;;
@@ -101,24 +102,40 @@ stop_compositor() {
     compositor_pid=
 }
 
+# Runs a KWin script in the nested KWin over its D-Bus session: kwin-script.sh FILE NAME [stay]; unloaded once
+# run unless it is to stay.
+cat >"$work/kwin-script.sh" <<EOF
+#!/bin/sh
+export DBUS_SESSION_BUS_ADDRESS=\$(cat "$work/bus")
+call() { dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "org.kde.kwin.Scripting.\$@" >/dev/null; }
+call loadScript string:"\$1" string:"\$2"
+call start
+[ "\$3" = stay ] || call unloadScript string:"\$2"
+EOF
+# Which of the program's windows KWin marks urgent (demands attention), written to KWin's log; KWin 6 calls
+# the signal windowAdded, KWin 5 clientAdded.
+cat >"$work/urgent.js" <<'EOF'
+function watch(window) {
+    if (window.resourceClass != "de.tavessa.Tavessa")
+        return;
+    window.demandsAttentionChanged.connect(function () {
+        if (window.demandsAttention)
+            print("tavessa-urgent: " + (window.transient ? "dialog " : "main window ") + window.caption);
+    });
+}
+(workspace.windowAdded || workspace.clientAdded).connect(watch);
+EOF
 # KWin 6 minimises the main window together with its modal dialog (Qt 6.8 says which dialogs are modal, with
 # xdg_dialog_v1); the learner brings both back from Plasma's task bar, which activates the program's main
-# window. The nested KWin has no task bar, so a KWin script does what it does, over KWin's D-Bus session.
+# window. The nested KWin has no task bar, so a KWin script does what it does.
 cat >"$work/taskbar.js" <<'EOF'
 for (const window of workspace.windowList()) {
     if (window.resourceClass === "de.tavessa.Tavessa" && !window.transient)
         workspace.activeWindow = window;
 }
 EOF
-cat >"$work/taskbar.sh" <<EOF
-#!/bin/sh
-export DBUS_SESSION_BUS_ADDRESS=\$(cat "$work/bus")
-call() { dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "org.kde.kwin.Scripting.\$@"; }
-call loadScript string:"$work/taskbar.js" string:tavessa-taskbar >/dev/null
-call start >/dev/null
-call unloadScript string:tavessa-taskbar >/dev/null
-EOF
-chmod +x "$work/taskbar.sh"
+printf '#!/bin/sh\nexec "%s" "%s" tavessa-taskbar\n' "$work/kwin-script.sh" "$work/taskbar.js" >"$work/taskbar.sh"
+chmod +x "$work/kwin-script.sh" "$work/taskbar.sh"
 mutter_major=$(mutter --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1 || true)
 kwin_major=$("$work/kwin_wayland" --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1 || true)
 
@@ -168,6 +185,7 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     echo "== $setting"
     begun=$SECONDS
     start_compositor "$compositor" "$scale"
+    [ "$compositor" = mutter ] || "$work/kwin-script.sh" "$work/urgent.js" tavessa-urgent stay
     pictures=$shots/$compositor-scale$scale
     mkdir -p "$pictures"
 
@@ -176,9 +194,9 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     click="60 $((768 / 2 + 40 * scale))"
     task_bar=
     [ "$compositor" = kwin ] && [ "${kwin_major:-5}" -ge 6 ] && task_bar=$work/taskbar.sh
-    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" TAVESSA_FROM_TASK_BAR="$task_bar" \
-        TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" DISPLAY="$display" \
-        "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
+    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" \
+        TAVESSA_FROM_TASK_BAR="$task_bar" TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" \
+        DISPLAY="$display" "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
     # Open under mutter 43 with Qt 6.4: it does not grant the activation that brings the dialog back after
     # a real click on the main window, so the dialog stays inactive and Esc goes to the main window (mutter 48
     # with Qt 6.8 does; the releases between were not tried). Reported, not counted; every other failure counts.
@@ -200,8 +218,13 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     asked=$(main_window_activations "$work/native-wayland.log")
     [ "$asked" -eq 0 ] || echo "open: $asked activation request(s) for the main window ($setting)"
 
+    # Open as well: KWin may mark the main window urgent at such a request. Reported, not counted.
+    urgent=$(grep -c 'tavessa-urgent: main window' "$work/compositor.log" || true)
+    [ "$urgent" -eq 0 ] || echo "open: KWin marked the main window urgent $urgent time(s) ($setting)"
+
     # The program itself, as a learner starts it.
-    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client "$build_dir/tavessa" >"$work/program.log" 2>&1 &
+    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client "$build_dir/tavessa" \
+        >"$work/program.log" 2>&1 &
     program_pid=$!
     sleep 3
     xwd -root -silent -display "$display" -out "$pictures/program.xwd"
@@ -211,6 +234,9 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
         fail "the main window's app_id is not de.tavessa.Tavessa ($setting)"
     if grep -qE -- "-> xdg_activation_v1$id\\.activate" "$work/program.log"; then
         fail "the program asked for activation at start-up ($setting)"
+    fi
+    if [ "$(grep -c 'tavessa-urgent:' "$work/compositor.log" || true)" -gt "$urgent" ]; then
+        fail "KWin marked a window urgent at start-up ($setting)"
     fi
     stop_compositor
     for dump in "$pictures"/*.xwd; do
