@@ -118,6 +118,7 @@ cat >"$work/urgent.js" <<'EOF'
 function watch(window) {
     if (window.resourceClass != "de.tavessa.Tavessa")
         return;
+    print("tavessa-window: " + window.caption);
     window.demandsAttentionChanged.connect(function () {
         if (window.demandsAttention)
             print("tavessa-urgent: " + (window.transient ? "dialog " : "main window ") + window.caption);
@@ -219,6 +220,9 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     [ "$asked" -eq 0 ] || echo "open: $asked activation request(s) for the main window ($setting)"
 
     # Open as well: KWin may mark the main window urgent at such a request. Reported, not counted.
+    if [ "$compositor" = kwin ] && ! grep -q 'tavessa-window:' "$work/compositor.log"; then
+        fail "the KWin script saw none of the program's windows ($setting)"
+    fi
     urgent=$(grep -c 'tavessa-urgent: main window' "$work/compositor.log" || true)
     [ "$urgent" -eq 0 ] || echo "open: KWin marked the main window urgent $urgent time(s) ($setting)"
 
