@@ -8,8 +8,13 @@
 #   minimised, after which the dialog has the keyboard again and a real Esc closes it; every control that Tab
 #   reaches lies within what is shown of the window, whatever size the compositor gave it;
 # - its Wayland log: every dialog is set_parent to the window that opened it;
-# - the program itself: its app_id is the desktop entry's name, and starting it asks for no activation;
-# - pictures of the screen with each window are kept in build/wayland-desktop-shots/ for a look by eye.
+# - the program itself: its app_id is the desktop entry's name, and starting it asks for no activation and,
+#   under KWin, has no window marked urgent;
+# - reported, not counted: how often the program asked to activate its main window during the test, and how
+#   often KWin marked it urgent then (a KWin script watches for it).
+# - pictures of the screen with each window, and the logs, are kept in build/wayland-desktop-shots/.
+# Under KWin 6 a minimised modal dialog takes its main window along; the test then brings the program back as
+# Plasma's task bar does. scripts/ci/debian13.sh runs this script on Debian 13 as well.
 # Runs as root (mutter and KWin run nested as any user); installs what it needs with apt-get; safe to repeat.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -186,7 +191,9 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     echo "== $setting"
     begun=$SECONDS
     start_compositor "$compositor" "$scale"
-    [ "$compositor" = mutter ] || "$work/kwin-script.sh" "$work/urgent.js" tavessa-urgent stay
+    if [ "$compositor" = kwin ] && ! "$work/kwin-script.sh" "$work/urgent.js" tavessa-urgent stay; then
+        fail "KWin did not run the script that watches for urgent windows ($setting)"
+    fi
     pictures=$shots/$compositor-scale$scale
     mkdir -p "$pictures"
 
@@ -225,6 +232,7 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     fi
     urgent=$(grep -c 'tavessa-urgent: main window' "$work/compositor.log" || true)
     [ "$urgent" -eq 0 ] || echo "open: KWin marked the main window urgent $urgent time(s) ($setting)"
+    marked_before=$(grep -c 'tavessa-urgent:' "$work/compositor.log" || true)
 
     # The program itself, as a learner starts it.
     "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client "$build_dir/tavessa" \
@@ -239,7 +247,7 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     if grep -qE -- "-> xdg_activation_v1$id\\.activate" "$work/program.log"; then
         fail "the program asked for activation at start-up ($setting)"
     fi
-    if [ "$(grep -c 'tavessa-urgent:' "$work/compositor.log" || true)" -gt "$urgent" ]; then
+    if [ "$(grep -c 'tavessa-urgent:' "$work/compositor.log" || true)" -gt "$marked_before" ]; then
         fail "KWin marked a window urgent at start-up ($setting)"
     fi
     stop_compositor
