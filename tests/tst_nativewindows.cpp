@@ -89,6 +89,14 @@ void ClickMainWindow(QWidget* main)
         main->activateWindow();
 }
 
+// With TAVESSA_FROM_TASK_BAR set to a command (scripts/ci/wayland-desktops.sh sets it for KWin 6), a
+// minimised dialog is brought back as from the task bar: that compositor minimises the blocked main window
+// with its modal dialog, which leaves nothing of the program to click.
+QString TaskBarCommand()
+{
+    return qEnvironmentVariable("TAVESSA_FROM_TASK_BAR");
+}
+
 void PressEscape()
 {
     if (!RealClickPlace().isEmpty())
@@ -292,8 +300,9 @@ void TestNativeWindows::blockedMainWindowGivesTheFocusBack_data()
 
 void TestNativeWindows::blockedMainWindowGivesTheFocusBack()
 {
-    // The learner clicks the main window while a dialog is open, or minimises the dialog: the dialog comes
-    // back with the focus, and Esc, sent where the keyboard focus is, closes it.
+    // The learner clicks the main window while a dialog is open, or minimises the dialog and clicks the main
+    // window or, where that went with it, the program in the task bar: the dialog comes back with the focus,
+    // and Esc, sent where the keyboard focus is, closes it.
     QFETCH(QString, dialog);
     QFETCH(bool, minimise);
     bool focusedAgain = false;
@@ -301,9 +310,17 @@ void TestNativeWindows::blockedMainWindowGivesTheFocusBack()
     bool closedByEsc = false;
     const auto answer = [&](QWidget* shown) {
         QVERIFY(WaitUntilFocused(shown));
-        if (minimise)
+        if (minimise) {
             shown->showMinimized();
-        ClickMainWindow(m_main);
+            // The desktop takes the keyboard from the window it minimised; the learner acts after that.
+            if (RefocusesMainWindow() &&
+                !QTest::qWaitFor([shown] { return QApplication::activeWindow() != shown; }))
+                qInfo("the desktop left the keyboard with the minimised dialog");
+        }
+        if (minimise && !TaskBarCommand().isEmpty())
+            QProcess::execute(TaskBarCommand(), {});
+        else
+            ClickMainWindow(m_main);
         focusedAgain = WaitUntilFocused(shown);
         // A platform may report the restored state a little after the focus (Windows, by a later message).
         shownAgain = QTest::qWaitFor([shown] { return !shown->isMinimized(); });

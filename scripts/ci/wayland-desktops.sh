@@ -8,8 +8,13 @@
 #   minimised, after which the dialog has the keyboard again and a real Esc closes it; every control that Tab
 #   reaches lies within what is shown of the window, whatever size the compositor gave it;
 # - its Wayland log: every dialog is set_parent to the window that opened it;
-# - the program itself: its app_id is the desktop entry's name, and starting it asks for no activation;
-# - pictures of the screen with each window are kept in build/wayland-desktop-shots/ for a look by eye.
+# - the program itself: its app_id is the desktop entry's name, and starting it asks for no activation and,
+#   under KWin, has no window marked urgent;
+# - reported, not counted: how often the program asked to activate its main window during the test, and how
+#   often KWin marked it urgent then (a KWin script watches for it).
+# - pictures of the screen with each window, and the logs, are kept in build/wayland-desktop-shots/.
+# Under KWin 6 a minimised modal dialog takes its main window along; the test then brings the program back as
+# Plasma's task bar does. scripts/ci/debian13.sh runs this script on Debian 13 as well.
 # Runs as root (mutter and KWin run nested as any user); installs what it needs with apt-get; safe to repeat.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -76,7 +81,10 @@ start_compositor() { # mutter|kwin scale
         ;;
     kwin)
         # The window KWin opens on the X display is its output in logical units: 1366x768 pixels at both scales.
-        setsid env DISPLAY="$display" dbus-run-session -- "$work/kwin_wayland" --x11-display "$display" \
+        # The address of its D-Bus session is kept for the KWin scripts below, whose output it logs.
+        setsid env DISPLAY="$display" QT_LOGGING_RULES=kwin_scripting.debug=true dbus-run-session -- \
+            sh -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$0"; exec "$@"' "$work/bus" \
+            "$work/kwin_wayland" --x11-display "$display" \
             --width $((1366 / $2)) --height $((768 / $2)) --scale "$2" --socket "$socket" --no-lockscreen \
             --no-global-shortcuts --no-kactivities >"$work/compositor.log" 2>&1 &
         ;;
@@ -99,65 +107,156 @@ stop_compositor() {
     compositor_pid=
 }
 
+# Runs a KWin script in the nested KWin over its D-Bus session: kwin-script.sh FILE NAME [stay]; unloaded once
+# run unless it is to stay.
+cat >"$work/kwin-script.sh" <<EOF
+#!/bin/sh
+export DBUS_SESSION_BUS_ADDRESS=\$(cat "$work/bus")
+call() { dbus-send --session --print-reply --dest=org.kde.KWin /Scripting "org.kde.kwin.Scripting.\$@" >/dev/null; }
+call loadScript string:"\$1" string:"\$2"
+call start
+[ "\$3" = stay ] || call unloadScript string:"\$2"
+EOF
+# Which of the program's windows KWin marks urgent (demands attention), written to KWin's log; KWin 6 calls
+# the signal windowAdded, KWin 5 clientAdded.
+cat >"$work/urgent.js" <<'EOF'
+function watch(window) {
+    if (window.resourceClass != "de.tavessa.Tavessa")
+        return;
+    print("tavessa-window: " + window.caption);
+    window.demandsAttentionChanged.connect(function () {
+        if (window.demandsAttention)
+            print("tavessa-urgent: " + (window.transient ? "dialog " : "main window ") + window.caption);
+    });
+}
+(workspace.windowAdded || workspace.clientAdded).connect(watch);
+EOF
+# KWin 6 minimises the main window together with its modal dialog (Qt 6.8 says which dialogs are modal, with
+# xdg_dialog_v1); the learner brings both back from Plasma's task bar, which activates the program's main
+# window. The nested KWin has no task bar, so a KWin script does what it does.
+cat >"$work/taskbar.js" <<'EOF'
+for (const window of workspace.windowList()) {
+    if (window.resourceClass === "de.tavessa.Tavessa" && !window.transient)
+        workspace.activeWindow = window;
+}
+EOF
+printf '#!/bin/sh\nexec "%s" "%s" tavessa-taskbar\n' "$work/kwin-script.sh" "$work/taskbar.js" >"$work/taskbar.sh"
+chmod +x "$work/kwin-script.sh" "$work/taskbar.sh"
+mutter_major=$(mutter --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1 || true)
+kwin_major=$("$work/kwin_wayland" --version 2>/dev/null | grep -oE '[0-9]+' | head -n 1 || true)
+
 program_env=(env WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland LANG=C.UTF-8 DISPLAY=)
+
+# An object in a WAYLAND_DEBUG log: libwayland 1.21 (Debian 12) writes xdg_toplevel@12, 1.23 (Debian 13)
+# xdg_toplevel#12.
+id='[@#][0-9]+'
 
 # Every toplevel after the first (the main window) is made transient for another with set_parent.
 check_parents() { # log setting
     local toplevels parents
-    toplevels=$(grep -cE -- '-> xdg_surface@[0-9]+\.get_toplevel' "$1" || true)
-    parents=$(grep -cE -- '-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@' "$1" || true)
+    toplevels=$(grep -cE -- "-> xdg_surface$id\\.get_toplevel" "$1" || true)
+    parents=$(grep -cE -- "-> xdg_toplevel$id\\.set_parent\\(xdg_toplevel$id" "$1" || true)
     if [ "$toplevels" -lt 2 ] || [ "$parents" -lt $((toplevels - 1)) ]; then
         fail "$parents of $toplevels windows were made transient with set_parent ($2)"
     fi
 }
 
-for compositor in mutter kwin; do
-    for scale in 1 2; do
-        setting="$compositor, scale $scale"
-        echo "== $setting"
-        begun=$SECONDS
-        start_compositor "$compositor" "$scale"
-        pictures=$shots/$compositor-scale$scale
-        mkdir -p "$pictures"
+# How often the program asked to activate its main window (the first toplevel) with xdg_activation_v1.
+main_window_activations() { # log
+    awk '
+        { line = $0; gsub(/[@#]/, "#", line) }
+        match(line, /get_xdg_surface\(new id xdg_surface#[0-9]+, wl_surface#[0-9]+\)/) {
+            split(substr(line, RSTART, RLENGTH), part, /[#,)]/)
+            surface[part[2]] = part[4]
+        }
+        main == "" && match(line, /-> xdg_surface#[0-9]+\.get_toplevel/) {
+            split(substr(line, RSTART, RLENGTH), part, /[#.]/)
+            main = surface[part[2]]
+        }
+        main != "" && match(line, /-> xdg_activation_v1#[0-9]+\.activate\("[^"]*", wl_surface#[0-9]+\)/) {
+            split(substr(line, RSTART, RLENGTH), part, /[#)]/)
+            if (part[3] == main) asked++
+        }
+        END { print asked + 0 }' "$1"
+}
 
-        # A place on the main window that no dialog covers: the compositors centre the main window on the
-        # output (at twice the scale it fills it) and put the dialogs above its middle.
-        click="60 $((768 / 2 + 40 * scale))"
-        "${program_env[@]}" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" \
-            TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" DISPLAY="$display" \
-            "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
-        # Open under mutter 43 with Qt 6.4: it does not grant the activation that brings the dialog back after
-        # a real click on the main window, so the dialog stays inactive and Esc goes to the main window.
-        # Reported, not counted; every other failure counts.
-        open_rows='^$'
-        [ "$compositor" = mutter ] && open_rows='::blockedMainWindowGivesTheFocusBack\('
-        grep -E '^FAIL' "$work/native.log" | grep -E "$open_rows" | sed 's/^/open: /' || true
-        counted=$(grep -E '^FAIL' "$work/native.log" | grep -vE "$open_rows" || true)
-        if [ -n "$counted" ] || ! grep -q '^Totals:' "$work/native.log"; then
-            [ -n "$counted" ] && echo "$counted" >&2
-            grep -q '^Totals:' "$work/native.log" || tail -n 20 "$work/native.log" >&2
-            fail "tst_nativewindows ($setting)"
-        fi
-        check_parents "$work/native-wayland.log" "$setting"
+# TAVESSA_DESKTOPS picks some of them, e.g. "kwin:2".
+for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
+    compositor=${run%:*}
+    scale=${run#*:}
+    setting="$compositor, scale $scale"
+    # The desktop's name as GNOME and Plasma sessions set it: Qt 6.8 draws GNOME's kind of title bar by it.
+    desktop=GNOME
+    [ "$compositor" = kwin ] && desktop=KDE
+    echo "== $setting"
+    begun=$SECONDS
+    start_compositor "$compositor" "$scale"
+    if [ "$compositor" = kwin ] && ! "$work/kwin-script.sh" "$work/urgent.js" tavessa-urgent stay; then
+        fail "KWin did not run the script that watches for urgent windows ($setting)"
+    fi
+    pictures=$shots/$compositor-scale$scale
+    mkdir -p "$pictures"
 
-        # The program itself, as a learner starts it.
-        "${program_env[@]}" WAYLAND_DEBUG=client "$build_dir/tavessa" >"$work/program.log" 2>&1 &
-        program_pid=$!
-        sleep 3
-        xwd -root -silent -display "$display" -out "$pictures/program.xwd"
-        kill "$program_pid" 2>/dev/null || true
-        wait "$program_pid" 2>/dev/null || true
-        grep -qF 'set_app_id("de.tavessa.Tavessa")' "$work/program.log" ||
-            fail "the main window's app_id is not de.tavessa.Tavessa ($setting)"
-        if grep -qE -- '-> xdg_activation_v1@[0-9]+\.activate' "$work/program.log"; then
-            fail "the program asked for activation at start-up ($setting)"
-        fi
-        stop_compositor
-        for dump in "$pictures"/*.xwd; do
-            python3 "$here/scripts/ci/xwd2png.py" "$dump" "${dump%.xwd}.png" && rm "$dump"
-        done
-        echo "   $((SECONDS - begun)) s"
+    # A place on the main window that no dialog covers: the compositors centre the main window on the
+    # output (at twice the scale it fills it) and put the dialogs above its middle.
+    click="60 $((768 / 2 + 40 * scale))"
+    task_bar=
+    [ "$compositor" = kwin ] && [ "${kwin_major:-5}" -ge 6 ] && task_bar=$work/taskbar.sh
+    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" \
+        TAVESSA_FROM_TASK_BAR="$task_bar" TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" \
+        DISPLAY="$display" "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
+    # Open under mutter 43 with Qt 6.4: it does not grant the activation that brings the dialog back after
+    # a real click on the main window, so the dialog stays inactive and Esc goes to the main window (mutter 48
+    # with Qt 6.8 does; the releases between were not tried). Reported, not counted; every other failure counts.
+    open_rows='^$'
+    if [ "$compositor" = mutter ] && [ "${mutter_major:-0}" -lt 48 ]; then
+        open_rows='::blockedMainWindowGivesTheFocusBack\('
+    fi
+    grep -E '^FAIL' "$work/native.log" | grep -E "$open_rows" | sed 's/^/open: /' || true
+    counted=$(grep -E '^FAIL' "$work/native.log" | grep -vE "$open_rows" || true)
+    if [ -n "$counted" ] || ! grep -q '^Totals:' "$work/native.log"; then
+        [ -n "$counted" ] && echo "$counted" >&2
+        grep -q '^Totals:' "$work/native.log" || tail -n 20 "$work/native.log" >&2
+        fail "tst_nativewindows ($setting)"
+    fi
+    check_parents "$work/native-wayland.log" "$setting"
+    # Open: Qt asks for the activation of a window whose keyboard focus changed by real keys, so a request for
+    # the main window can arrive while a dialog has the keyboard, and a compositor may mark it urgent.
+    # Reported, not counted.
+    asked=$(main_window_activations "$work/native-wayland.log")
+    [ "$asked" -eq 0 ] || echo "open: $asked activation request(s) for the main window ($setting)"
+
+    # Open as well: KWin may mark the main window urgent at such a request. Reported, not counted.
+    if [ "$compositor" = kwin ] && ! grep -q 'tavessa-window:' "$work/compositor.log"; then
+        fail "the KWin script saw none of the program's windows ($setting)"
+    fi
+    urgent=$(grep -c 'tavessa-urgent: main window' "$work/compositor.log" || true)
+    [ "$urgent" -eq 0 ] || echo "open: KWin marked the main window urgent $urgent time(s) ($setting)"
+    marked_before=$(grep -c 'tavessa-urgent:' "$work/compositor.log" || true)
+
+    # The program itself, as a learner starts it.
+    "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client "$build_dir/tavessa" \
+        >"$work/program.log" 2>&1 &
+    program_pid=$!
+    sleep 3
+    xwd -root -silent -display "$display" -out "$pictures/program.xwd"
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+    grep -qF 'set_app_id("de.tavessa.Tavessa")' "$work/program.log" ||
+        fail "the main window's app_id is not de.tavessa.Tavessa ($setting)"
+    if grep -qE -- "-> xdg_activation_v1$id\\.activate" "$work/program.log"; then
+        fail "the program asked for activation at start-up ($setting)"
+    fi
+    if [ "$(grep -c 'tavessa-urgent:' "$work/compositor.log" || true)" -gt "$marked_before" ]; then
+        fail "KWin marked a window urgent at start-up ($setting)"
+    fi
+    stop_compositor
+    for dump in "$pictures"/*.xwd; do
+        python3 "$here/scripts/ci/xwd2png.py" "$dump" "${dump%.xwd}.png" && rm "$dump"
     done
+    # The logs beside the pictures, for a look at what failed.
+    cp "$work"/*.log "$pictures/"
+    echo "   $((SECONDS - begun)) s"
 done
 
 if [ "$failures" -gt 0 ]; then

@@ -163,7 +163,7 @@ done
 # The package depends on what holds the Wayland platform plugin on this release.
 plugin_package=$(dpkg -S '*/qt6/plugins/platforms/libqwayland-generic.so' | cut -d: -f1 | head -n 1)
 package_dir=${TAVESSA_PACKAGE_DIR:-$build_dir-package}
-find_deb() { find "$package_dir" -maxdepth 1 -name 'tavessa_*.deb' 2>/dev/null | head -n 1; }
+find_deb() { find "$package_dir" -maxdepth 1 -name 'tavessa_*.deb' 2>/dev/null | head -n 1 || true; }
 deb=$(find_deb)
 if [ -z "$deb" ]; then
     bash "$here/scripts/setup.sh" package >/dev/null
