@@ -5,6 +5,7 @@
 #include "trainer/Hints.h"
 #include "trainer/Notation.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,8 @@ private slots:
     void focusOrder();
     void menu();
     void answerBoxes();
+    void tapOpensTheAnswerList_data();
+    void tapOpensTheAnswerList();
     void typingCompletesFromTheEntries_data();
     void typingCompletesFromTheEntries();
 
@@ -425,6 +428,34 @@ void TestMainWindow::answerBoxes()
     // Read-only fields cannot be edited.
     for (const char* field : {"Edit1", "Edit2", "Edit8", "Edit9", "Edit10"})
         QVERIFY2(Get<QLineEdit>(field)->isReadOnly(), field);
+}
+
+void TestMainWindow::tapOpensTheAnswerList_data()
+{
+    QTest::addColumn<bool>("touch");
+    QTest::newRow("tap") << true;
+    QTest::newRow("mouse click") << false;
+}
+
+void TestMainWindow::tapOpensTheAnswerList()
+{
+    // A finger on the text field opens the list, and the box keeps the focus once it closes; a mouse click
+    // there only places the cursor.
+    QFETCH(bool, touch);
+    auto* box = Get<QComboBox>("ComboBox2");
+    const QPoint onText = box->lineEdit()->rect().center();
+    if (touch) {
+        static QPointingDevice* const screen = QTest::createTouchDevice();
+        QTest::touchEvent(box->lineEdit()->window()->windowHandle(), screen)
+            .press(0, box->lineEdit()->mapTo(box->window(), onText), box->window()->windowHandle());
+        QTest::touchEvent(box->lineEdit()->window()->windowHandle(), screen)
+            .release(0, box->lineEdit()->mapTo(box->window(), onText), box->window()->windowHandle());
+    } else {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, onText);
+    }
+    QTRY_COMPARE(box->view()->isVisible(), touch);
+    box->hidePopup();
+    QVERIFY(box->hasFocus());
 }
 
 void TestMainWindow::typingCompletesFromTheEntries_data()

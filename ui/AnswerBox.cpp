@@ -2,6 +2,7 @@
 
 #include <QCompleter>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -40,6 +41,19 @@ TAnswerBox::TAnswerBox(QWidget* parent) : QComboBox(parent)
     edit->setPalette(palette());
     edit->setCompleter(NewAnswerCompleter(edit));
     setLineEdit(edit);
+    edit->installEventFilter(this);
+}
+
+bool TAnswerBox::eventFilter(QObject* watched, QEvent* event)
+{
+    // The toolkit turns a tap that no control takes as touch into mouse events from the touch screen.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->device()->type() == QInputDevice::DeviceType::TouchScreen) {
+        setFocus(Qt::MouseFocusReason);
+        showPopup();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
 }
 
 void TAnswerBox::showPopup()

@@ -10,6 +10,10 @@
 // from the start but leaves its drop-down window to the toolkit's first need of it, gives the list its
 // 16-pixel rows when it is first opened, and builds its completer when it first takes the focus, which comes
 // before anything can be typed into it.
+//
+// A tap on a touch screen opens the list, wherever on the box it lands: a finger picks an entry, and the
+// text field alone would only call up an on-screen keyboard. A mouse click on the text field places the
+// cursor there, as in any editable box.
 class TAnswerBox : public QComboBox
 {
 public:
@@ -19,6 +23,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool m_rowsSet = false;
