@@ -16,6 +16,11 @@ void AnnounceInPage(const QString& text);
 // Sans, so captions would be cut. Called before the program's font is chosen. Elsewhere the system has them.
 void AddPageFonts();
 
+// Keeps a phone's or tablet's on-screen keyboard for the fields that need one, the password, from the start
+// of the program on. In the browser the toolkit hands the page's keys to every control through a hidden text
+// field, which would call up the keyboard at any tap. The desktop shows its own.
+void KeepOnScreenKeyboardForPasswords();
+
 // Gives a window its place on the page now, before any of its controls changes. In the browser Qt 6.8's
 // accessibility bridge looks up the page element of a window that exists but has no place yet and crashes;
 // a window made at once, with the bridge told nothing while it is made, never is in that state.

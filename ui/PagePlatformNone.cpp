@@ -7,6 +7,8 @@ void AnnounceInPage(const QString& text)
 
 void AddPageFonts() {}
 
+void KeepOnScreenKeyboardForPasswords() {}
+
 void PlaceOnPage(QWidget* window)
 {
     Q_UNUSED(window);

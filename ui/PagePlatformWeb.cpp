@@ -1,9 +1,11 @@
 #include "PagePlatform.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -20,7 +22,59 @@ EM_JS(void, TavessaAnnounce, (const char* text), {
         function() { region.textContent = words; }, 50);
 })
 
+// Qt 6.8 gives the keyboard focus to one hidden text field of the page (its data-qinputcontext property set)
+// whenever a control takes the focus, and a phone or tablet shows its on-screen keyboard for a focused text
+// field. With inputmode "none" it shows none, while keys of a real keyboard still arrive. A changed mode
+// counts from the next focusing, so the field is focused again; the focus change comes from the tap itself,
+// which lets a tablet show the keyboard then.
+EM_JS(void, TavessaSetOnScreenKeyboard, (int wanted), {
+    const field = Array.prototype.find.call(
+        document.querySelectorAll('input'),
+        function(input) { return input['data-qinputcontext'] != undefined; });
+    if (!field)
+        return;
+    const mode = wanted ? "text" : "none";
+    if (field.getAttribute('inputmode') == mode)
+        return;
+    field.setAttribute('inputmode', mode);
+    if (document.activeElement == field) {
+        field.blur();
+        field.focus();
+    }
+})
+
 namespace {
+
+// A password field on the screen. A dialog's controls can take the focus while the dialog is still hidden.
+bool NeedsOnScreenKeyboard(const QWidget* widget)
+{
+    const auto* field = qobject_cast<const QLineEdit*>(widget);
+    return field && field->isVisible() && !field->isReadOnly() && field->echoMode() != QLineEdit::Normal;
+}
+
+// Follows the focus, and the windows that come and go with their focused controls.
+class TOnScreenKeyboard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Show:
+        case QEvent::Hide:
+            if (watched->isWidgetType())
+                TavessaSetOnScreenKeyboard(NeedsOnScreenKeyboard(QApplication::focusWidget()));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 // A window placed before its main window was shown lies below it on the page; each showing brings it up.
 class TRaiseWhenShown : public QObject
@@ -54,6 +108,12 @@ void AddPageFonts()
         if (QFontDatabase::addApplicationFont(QLatin1String(face)) < 0)
             qWarning("tavessa: the font %s could not be loaded", face);
     }
+}
+
+void KeepOnScreenKeyboardForPasswords()
+{
+    TavessaSetOnScreenKeyboard(false);
+    qApp->installEventFilter(new TOnScreenKeyboard(qApp));
 }
 
 void PlaceOnPage(QWidget* window)

@@ -101,6 +101,7 @@ void StartApplication()
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
     InstallToolkitTranslation(qApp);
     AddPageFonts();
+    KeepOnScreenKeyboardForPasswords();
     SetApplicationFont();
 
     TApplicationWindows* windows = CreateApplicationWindows().release();

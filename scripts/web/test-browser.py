@@ -309,6 +309,36 @@ def test_offline_page_from_disk(page):
     assert "als Datei geöffnet" in locked_reason(page)
 
 
+def on_screen_keyboard(page):
+    """The inputmode of the hidden text field that Qt focuses for every control: "none" calls up no on-screen
+    keyboard on a phone or tablet."""
+    return page.browser.evaluate("([...document.querySelectorAll('input')]"
+                                 ".find(e => e['data-qinputcontext'] !== undefined) || {}).inputMode")
+
+
+def open_windows(page):
+    """How many of Qt's windows the page shows."""
+    return page.browser.evaluate("[...%s.querySelectorAll('.qt-window')].filter(w => w.getClientRects().length"
+                                 " && getComputedStyle(w).visibility !== 'hidden').length" % SHADOW)
+
+
+def test_tap_opens_an_answer_list_and_only_the_password_calls_up_a_keyboard(page):
+    page.load()
+    assert on_screen_keyboard(page) == "none"
+    windows = open_windows(page)
+    page.tap("centralwidget.ComboBox2")
+    page.wait(lambda: open_windows(page) == windows + 1, "the answer box's list after a tap")
+    assert on_screen_keyboard(page) == "none"
+    page.browser.press("Escape")
+    page.wait(lambda: open_windows(page) == windows, "the list to close")
+    open_settings(page)
+    page.tap("PasswordDlg.Password")
+    page.wait(lambda: on_screen_keyboard(page) == "text", "a keyboard for the password")
+    page.browser.press("Escape")
+    page.wait(lambda: not page.find("PasswordDlg.Password"), "the password dialog to close")
+    assert on_screen_keyboard(page) == "none"
+
+
 def test_layout_suite_in_the_page_fonts(page):
     # tst_layout built as a page of its own: every text of every window fits its control, in the fonts the page
     # really has (a browser gives it none of the system's).
