@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -440,18 +441,23 @@ void TestMainWindow::tapOpensTheAnswerList_data()
 void TestMainWindow::tapOpensTheAnswerList()
 {
     // A finger on the text field opens the list, and the box keeps the focus once it closes; a mouse click
-    // there only places the cursor.
+    // there only places the cursor. A tap reaches a control as mouse events from the touch screen, whoever
+    // makes them from the touch (the toolkit, or the system as on Windows), so the test sends those.
     QFETCH(bool, touch);
     auto* box = Get<QComboBox>("ComboBox2");
-    const QPoint onText = box->lineEdit()->rect().center();
+    QLineEdit* field = box->lineEdit();
+    const QPointF onText = field->rect().center();
     if (touch) {
-        static QPointingDevice* const screen = QTest::createTouchDevice();
-        QTest::touchEvent(box->lineEdit()->window()->windowHandle(), screen)
-            .press(0, box->lineEdit()->mapTo(box->window(), onText), box->window()->windowHandle());
-        QTest::touchEvent(box->lineEdit()->window()->windowHandle(), screen)
-            .release(0, box->lineEdit()->mapTo(box->window(), onText), box->window()->windowHandle());
+        static const QPointingDevice* const screen = QTest::createTouchDevice();
+        const QPointF global = field->mapToGlobal(onText);
+        QMouseEvent press(QEvent::MouseButtonPress, onText, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier, screen);
+        QApplication::sendEvent(field, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, onText, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier, screen);
+        QApplication::sendEvent(field, &release);
     } else {
-        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, Qt::NoModifier, onText);
+        QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, onText.toPoint());
     }
     QTRY_COMPARE(box->view()->isVisible(), touch);
     box->hidePopup();
