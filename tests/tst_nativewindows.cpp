@@ -82,11 +82,17 @@ QStringList RealClickPlace()
 void ClickMainWindow(QWidget* main)
 {
     const QStringList place = RealClickPlace();
-    if (!place.isEmpty())
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), place.at(0), place.at(1),
-                                                      QStringLiteral("click"), QStringLiteral("1")});
-    else
+    if (place.isEmpty()) {
         main->activateWindow();
+        return;
+    }
+    // Clicked as a hand clicks: the button held a moment, while the program goes on handling what arrives.
+    // A click made while the program waits for it to end would reach the program as press and release at
+    // once, as no mouse sends them.
+    QProcess::startDetached(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), place.at(0), place.at(1),
+                             QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
+                             QStringLiteral("0.15"), QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 // With TAVESSA_FROM_TASK_BAR set to a command (scripts/ci/wayland-desktops.sh sets it for KWin 6), a
