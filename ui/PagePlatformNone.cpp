@@ -1,8 +1,16 @@
 #include "PagePlatform.h"
 
+#include <QApplication>
+#include <QIcon>
+
 void AnnounceInPage(const QString& text)
 {
     Q_UNUSED(text);
+}
+
+void SetProgramIcon(const QIcon& icon)
+{
+    QApplication::setWindowIcon(icon);
 }
 
 void AddPageFonts() {}

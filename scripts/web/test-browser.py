@@ -353,6 +353,17 @@ def test_layout_suite_in_the_page_fonts(page):
     assert re.match(r"Totals: [1-9]\d* passed, 0 failed", totals), "\n".join(page.browser.console[seen:])
 
 
+def test_every_window_gets_the_program_icon(page):
+    # The page sets the icon a moment after the main window's first frame; then every window's title bar, the
+    # main window's and those of the dialogs made at start, shows it.
+    page.load()
+    icons = SHADOW + """.querySelectorAll('.qt-window')"""
+    shown = ("Array.from(%s).map(w => { const icon = w.querySelector('.image-button:not(.action-button) img');"
+             " return !!icon && icon.src.startsWith('data:image/png'); })" % icons)
+    page.wait(lambda: (lambda found: len(found) >= 4 and all(found))(page.browser.evaluate(shown)),
+              "the program's icon in the title bar of every window")
+
+
 def test_tap_draws_a_new_formula(page):
     page.load()
     page.tap("centralwidget.Button2")
