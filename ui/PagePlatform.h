@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QIcon;
 class QWidget;
 
 // What the windows need from a browser's page that a desktop gives them by itself. On the desktop both do
@@ -11,11 +10,6 @@ class QWidget;
 // Where the toolkit's accessibility bridge does not pass announcements on (the browser), the page says them
 // itself, in a live region that screen readers read. Elsewhere the platform's bridge carries them.
 void AnnounceInPage(const QString& text);
-
-// Gives every window the program's icon. In the browser each window's title bar gets the icon as a PNG image
-// made anew for that window, work the first sight of the main window need not wait for: there the icon comes
-// a moment after the main window has first been drawn. The desktop sets it at once, before any window exists.
-void SetProgramIcon(const QIcon& icon);
 
 // Makes the faces the windows were drawn with known to the toolkit, where the system does not provide them: a
 // browser gives a page none of its fonts, and Qt's own face there (DejaVu Sans) is wider than Liberation

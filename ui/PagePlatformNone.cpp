@@ -1,16 +1,8 @@
 #include "PagePlatform.h"
 
-#include <QApplication>
-#include <QIcon>
-
 void AnnounceInPage(const QString& text)
 {
     Q_UNUSED(text);
-}
-
-void SetProgramIcon(const QIcon& icon)
-{
-    QApplication::setWindowIcon(icon);
 }
 
 void AddPageFonts() {}

@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -96,39 +94,7 @@ protected:
     }
 };
 
-// Sets the program's icon once a window has been painted for the first time; it then leaves the application.
-class TIconAfterFirstFrame : public QObject
-{
-public:
-    explicit TIconAfterFirstFrame(const QIcon& icon) : QObject(qApp), m_icon(icon)
-    {
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->isWindow()) {
-            qApp->removeEventFilter(this);
-            // Later than the next frame, so that the browser has shown the window before the icon is made.
-            QTimer::singleShot(IconDelayMs, qApp, [icon = m_icon] { QApplication::setWindowIcon(icon); });
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    static constexpr int IconDelayMs = 100;
-    QIcon m_icon;
-};
-
 } // namespace
-
-void SetProgramIcon(const QIcon& icon)
-{
-    new TIconAfterFirstFrame(icon);
-}
 
 void AnnounceInPage(const QString& text)
 {

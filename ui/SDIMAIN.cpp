@@ -94,17 +94,6 @@ void SetTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colo
     widget->setPalette(palette);
 }
 
-bool HoldsItems(const QComboBox& box, const QStringList& items)
-{
-    if (box.count() != items.size())
-        return false;
-    for (int i = 0; i < box.count(); ++i) {
-        if (box.itemText(i) != items.at(i))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 TMainForm::TMainForm(TrainerState& state, QWidget* parent) : QMainWindow(parent), m_state(state)
@@ -507,10 +496,6 @@ void TMainForm::FillChoiceBoxes()
     const bool writing = m_writingAnswers;
     m_writingAnswers = true;
     for (QComboBox* box : {ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.ComboBox4}) {
-        // A box that holds the list already keeps it: the first showing of the window refills the boxes
-        // with the list they were made with, and a browser takes a noticeable time to rebuild them.
-        if (HoldsItems(*box, m_ozChoiceList))
-            continue;
         box->clear();
         box->addItems(m_ozChoiceList);
     }

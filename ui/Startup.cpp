@@ -97,7 +97,7 @@ void StartApplication()
     // icon and name by it for the dock and the task switcher.
     QGuiApplication::setDesktopFileName(QStringLiteral("de.tavessa.Tavessa"));
     InitResources();
-    SetProgramIcon(ProgramIcon());
+    QApplication::setWindowIcon(ProgramIcon());
     // The toolkit's own texts (context menus, dialog buttons) in German like the rest of the program.
     InstallToolkitTranslation(qApp);
     AddPageFonts();

@@ -354,8 +354,8 @@ def test_layout_suite_in_the_page_fonts(page):
 
 
 def test_every_window_gets_the_program_icon(page):
-    # The page sets the icon a moment after the main window's first frame; then every window's title bar, the
-    # main window's and those of the dialogs made at start, shows it.
+    # Every window's title bar, the main window's and those of the dialogs made at start, shows the program's
+    # icon, which Qt turns into an image of the page for each window.
     page.load()
     icons = SHADOW + """.querySelectorAll('.qt-window')"""
     shown = ("Array.from(%s).map(w => { const icon = w.querySelector('.image-button:not(.action-button) img');"
