@@ -28,6 +28,10 @@ the page before any of its own:
     draw went into the frame before, so by this one that frame is on the screen. Times are in ms since the
     navigation began (performance.now()'s origin). Qt draws in its own animation-frame callbacks, so this is
     up to one frame (16 ms) after the draw call, on either page.
+A return visit, as a pupil's on the next day: the same page loaded a second time in the same browser with its
+cache on, after it had had some seconds to keep the compiled code of the first visit (Chromium keeps a large
+module's code in its cache once the module has run a while). Its first painted frame is taken the same way;
+each round loads both pages twice in new browsers, again alternating.
 Beside it, the script notes when WebAssembly.instantiateStreaming (or instantiate) has finished: download and
 compilation of the .wasm up to then, the program's own start-up (static initialisers, main, Qt's set-up, the
 first frame) after it. The table shows the median of each part.
@@ -41,6 +45,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
@@ -149,6 +154,25 @@ def load_once(server, stem, timeout):
         browser.close()
 
 
+def load_again(server, stem, timeout):
+    """The first painted frame of a second visit to the page, with what the first one left in the cache."""
+    browser = devtools.Browser()
+    try:
+        browser.page("Page.addScriptToEvaluateOnNewDocument", source=FIRST_PAINT)
+        browser.navigate(server.url("%s.html" % stem))
+        browser.wait_for("window.__firstPaint", timeout=timeout, what="the first painted frame")
+        time.sleep(RETURN_VISIT_PAUSE_S)
+        browser.navigate("about:blank")
+        browser.navigate(server.url("%s.html" % stem))
+        return browser.wait_for("window.__firstPaint", timeout=timeout, what="the first painted frame, again")
+    finally:
+        browser.close()
+
+
+# Time for the browser to write the compiled code to its cache after the first visit.
+RETURN_VISIT_PAUSE_S = 3
+
+
 def ratio(a, b):
     return "%.2f×" % (a / b) if a is not None and b else "–"
 
@@ -186,12 +210,16 @@ def main():
     version = browser.call("Browser.getVersion")["product"]
     browser.close()
     samples = {stem: [] for _, stem in PAGES}
+    again = {stem: [] for _, stem in PAGES}
     try:
         for round_ in range(options.rounds + 1):
             for _, stem in PAGES:
                 result = load_once(server, stem, options.timeout)
                 if round_ > 0:
                     samples[stem].append(result)
+        for _ in range(options.rounds):
+            for _, stem in PAGES:
+                again[stem].append(load_again(server, stem, options.timeout)["frame"])
     finally:
         server.close()
 
@@ -212,11 +240,16 @@ def main():
     print("%-8s %12s %12s %12s %15s %15s %15s"
           % (("ratio",) + tuple(ratio(sizes[tavessa][i], sizes[bare][i]) for i in range(3))
              + tuple(ratio(medians[tavessa][i], medians[bare][i]) for i in range(3))))
+    returned = [statistics.median(again[stem]) for _, stem in PAGES]
+    print("return visit, first paint: %s, ratio %s"
+          % (", ".join("%s %.0f ms" % (label, ms) for (label, _), ms in zip(PAGES, returned)),
+             ratio(returned[0], returned[1])))
     print()
     for label, stem in PAGES:
         print("%-8s first paint, each load (ms):   %s"
               % (label, " ".join("%6.0f" % s["frame"] for s in samples[stem])))
         print("%-8s wasm ready, each load (ms):    %s" % ("", " ".join("%6.0f" % s["wasm"] for s in samples[stem])))
+        print("%-8s return visit, each load (ms):  %s" % ("", " ".join("%6.0f" % x for x in again[stem])))
         print("%-8s main window canvas: %d×%d pixels" % ("", samples[stem][0]["width"], samples[stem][0]["height"]))
     print()
     print("Per file (raw / gzip -9 / brotli -q 11):")
