@@ -154,6 +154,10 @@ def load_once(server, stem, timeout):
         browser.close()
 
 
+# Time for the browser to write the compiled code to its cache after the first visit.
+RETURN_VISIT_PAUSE_S = 3
+
+
 def load_again(server, stem, timeout):
     """The first painted frame of a second visit to the page, with what the first one left in the cache."""
     browser = devtools.Browser()
@@ -167,10 +171,6 @@ def load_again(server, stem, timeout):
         return browser.wait_for("window.__firstPaint", timeout=timeout, what="the first painted frame, again")
     finally:
         browser.close()
-
-
-# Time for the browser to write the compiled code to its cache after the first visit.
-RETURN_VISIT_PAUSE_S = 3
 
 
 def ratio(a, b):

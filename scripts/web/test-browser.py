@@ -357,11 +357,15 @@ def test_every_window_gets_the_program_icon(page):
     # Every window's title bar, the main window's and those of the dialogs made at start, shows the program's
     # icon, which Qt turns into an image of the page for each window.
     page.load()
-    icons = SHADOW + """.querySelectorAll('.qt-window')"""
-    shown = ("Array.from(%s).map(w => { const icon = w.querySelector('.image-button:not(.action-button) img');"
-             " return !!icon && icon.src.startsWith('data:image/png'); })" % icons)
-    page.wait(lambda: (lambda found: len(found) >= 4 and all(found))(page.browser.evaluate(shown)),
-              "the program's icon in the title bar of every window")
+    shown = ("Array.from(%s.querySelectorAll('.qt-window')).map(w => {"
+             " const icon = w.querySelector('.image-button:not(.action-button) img');"
+             " return !!icon && icon.src.startsWith('data:image/png'); })" % SHADOW)
+
+    def every_window_shows_it():
+        found = page.browser.evaluate(shown)
+        return len(found) >= 4 and all(found)
+
+    page.wait(every_window_shows_it, "the program's icon in the title bar of every window")
 
 
 def test_tap_draws_a_new_formula(page):
