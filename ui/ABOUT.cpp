@@ -53,6 +53,7 @@ void TAboutBox::showEvent(QShowEvent* event)
             ui.Image1->setPixmap(QPixmap(QStringLiteral(":/icons/tavessa-32.png")));
         // Centred on the screen, the same at every opening.
         PlaceWindowFrame(this, CentredFramePlace(this));
+        FitTitleIntoDrawnTitleBar(this);
         ui.OKButton->setFocus();
     }
 }

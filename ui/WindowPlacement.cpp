@@ -1,14 +1,17 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -127,6 +130,43 @@ private:
     QSize m_clientSize;
 };
 
+// Qt's own title bar on Wayland: a border of 3 pixels around the window and a bar of 30 pixels above it. The
+// title, in a 14-pixel type, is centred on the whole width and shown only where neither the window icon (35
+// pixels from the left edge) nor the three buttons (77 pixels from the right edge) are.
+constexpr QMargins DrawnTitleBarFrame(3, 30, 3, 3);
+constexpr int DrawnTitlePixelSize = 14;
+constexpr int DrawnTitleBarButtonsWidth = 77;
+// What the bar's own text layout may take beyond the measured width.
+constexpr int DrawnTitleSlack = 2;
+
+bool HasDrawnTitleBar(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           handle->frameMargins() == DrawnTitleBarFrame;
+}
+
+void WidenForDrawnTitle(QWidget* dialog)
+{
+    if (!HasDrawnTitleBar(dialog))
+        return;
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setPixelSize(DrawnTitlePixelSize);
+    const int titleWidth =
+        static_cast<int>(std::ceil(QFontMetricsF(titleFont).horizontalAdvance(dialog->windowTitle())));
+    // Centred on the frame, the title clears the buttons when the frame is as wide as the title and the
+    // buttons' room on both sides.
+    const int frameWidth = titleWidth + DrawnTitleSlack + 2 * DrawnTitleBarButtonsWidth;
+    const int extra = frameWidth - DrawnTitleBarFrame.left() - DrawnTitleBarFrame.right() - dialog->width();
+    if (extra <= 0)
+        return;
+    for (QWidget* control : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isWindow())
+            control->move(control->x() + extra / 2, control->y());
+    }
+    dialog->setFixedWidth(dialog->width() + extra);
+}
+
 } // namespace
 
 QRect UsableArea(const QScreen& screen)
@@ -191,4 +231,12 @@ void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& availab
     window->resize(placed.size());
     window->move(placed.topLeft());
     new TFrameKeeper(window, available);
+}
+
+void FitTitleIntoDrawnTitleBar(QWidget* dialog)
+{
+    // The title bar exists once the window is on screen, which is after its show event; a call queued from
+    // there comes before its first frame.
+    QMetaObject::invokeMethod(
+        dialog, [dialog] { WidenForDrawnTitle(dialog); }, Qt::QueuedConnection);
 }

@@ -39,3 +39,10 @@ void ScrollClientAreaWhenSmaller(QMainWindow* window, const QSize& clientSize);
 // goes to the corner of `placed`, and once the window manager has framed the window its size shrinks so that
 // the frame's bottom stays within `available` as well.
 void PlaceFrameWithin(QWidget* window, const QRect& placed, const QRect& available);
+
+// Makes a fixed-size dialog wide enough for its title where Qt draws the title bar itself (on Wayland, where
+// the compositor leaves that to the program, as GNOME's does). That bar shows the title only between the
+// window icon and three buttons, drawn whatever the window's flags ask for, and cuts a longer one at both
+// ends. The controls keep their places to each other, centred in the new width. Called from the dialog's show
+// event.
+void FitTitleIntoDrawnTitleBar(QWidget* dialog);

@@ -49,6 +49,7 @@ void TPasswordDlg::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         // Centred on the screen, the same at every opening.
         PlaceWindowFrame(this, CentredFramePlace(this));
+        FitTitleIntoDrawnTitleBar(this);
         FormShow();
     }
 }

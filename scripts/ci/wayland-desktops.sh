@@ -8,6 +8,8 @@
 #   minimised, after which the dialog has the keyboard again and a real Esc closes it; every control that Tab
 #   reaches lies within what is shown of the window, whatever size the compositor gave it;
 # - its Wayland log: every dialog is set_parent to the window that opened it;
+# - under mutter, the pictures of the About box and the password dialog, read by OCR: each shows its whole
+#   title;
 # - the program itself: its app_id is the desktop entry's name, and starting it asks for no activation and,
 #   under KWin, has no window marked urgent;
 # - reported, not counted: how often the program asked to activate its main window during the test, and how
@@ -22,7 +24,7 @@ build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 shots=$build_dir/wayland-desktop-shots
 start=$SECONDS
 
-packages=(mutter kwin-wayland kwin-style-breeze qt6-wayland xvfb xauth xdotool x11-apps dbus)
+packages=(mutter kwin-wayland kwin-style-breeze qt6-wayland xvfb xauth xdotool x11-apps dbus tesseract-ocr)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -257,6 +259,17 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     stop_compositor
     for dump in "$pictures"/*.xwd; do
         python3 "$here/scripts/ci/xwd2png.py" "$dump" "${dump%.xwd}.png" && rm "$dump"
+    done
+    # Each dialog's whole title in the title bar that Qt draws under mutter, read from the pictures: Qt 6.4's
+    # shows a title only between the window icon and its three buttons and cuts a longer one. (KWin draws its
+    # own, in a grey that OCR does not read at scale 1.) Read as sparse text, which finds the title bar beside
+    # the windows it overlaps.
+    for shown in 'PasswordDlg:Zugangskontrolle .*Einstellungen([^[:alpha:]]|$)' \
+        'AboutBox:Programminformationen([^[:alpha:]]|$)'; do
+        [ "$compositor" = mutter ] || break
+        tesseract "$pictures/${shown%%:*}.png" - --psm 11 2>/dev/null >"$pictures/${shown%%:*}.txt" || true
+        grep -qE "${shown#*:}" "$pictures/${shown%%:*}.txt" ||
+            fail "the title of ${shown%%:*} is not whole in its picture ($setting)"
     done
     # The logs beside the pictures, for a look at what failed.
     cp "$work"/*.log "$pictures/"
