@@ -26,6 +26,12 @@ void KeepOnScreenKeyboardForPasswords();
 // a window made at once, with the bridge told nothing while it is made, never is in that state.
 void PlaceOnPage(QWidget* window);
 
+// Gives the main window the keyboard as the program starts, as a desktop gives it a program's new window. A
+// window on a browser's page becomes active only when clicked, and until then no key (Tab, the access keys)
+// reached the program. On the desktop the window manager does it; asking there would be a request for
+// activation, which a Wayland compositor may show as a call for attention.
+void TakeKeyboardAtStart(QWidget* main);
+
 // Whether a message box may run its loop inside a dialog's loop. Qt 6.8.2 in the browser shows such a box but
 // gives it no input (two nested loops under Asyncify), so there a dialog shows its message once its own loop
 // has ended.

@@ -14,6 +14,11 @@ void PlaceOnPage(QWidget* window)
     Q_UNUSED(window);
 }
 
+void TakeKeyboardAtStart(QWidget* main)
+{
+    Q_UNUSED(main);
+}
+
 bool MessagesShowInsideDialogs()
 {
     return true;

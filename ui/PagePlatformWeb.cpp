@@ -130,6 +130,11 @@ void PlaceOnPage(QWidget* window)
     new TRaiseWhenShown(window);
 }
 
+void TakeKeyboardAtStart(QWidget* main)
+{
+    main->activateWindow();
+}
+
 bool MessagesShowInsideDialogs()
 {
     return false;

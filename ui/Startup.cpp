@@ -113,4 +113,6 @@ void StartApplication()
          {static_cast<QWidget*>(windows->AboutBox), static_cast<QWidget*>(windows->ProgEinstForm),
           static_cast<QWidget*>(windows->PasswordDlg)})
         PlaceOnPage(dialog);
+    // Last: in the browser Qt activates each window as it gets its place, the hidden dialogs too.
+    TakeKeyboardAtStart(windows->MainForm.get());
 }

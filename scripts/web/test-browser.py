@@ -165,6 +165,15 @@ def test_wrong_answer_by_keyboard_says_wrong(page):
     page.wait_text("centralwidget.Edit10", "^falsch$")
 
 
+def test_access_keys_from_the_start(page):
+    # Keys as a keyboard sends them, before any click into the page: Alt+letter gives no character.
+    page.load()
+    page.browser.key("n", code="KeyN", key_code=78, modifiers=1)  # Alt+N, "neue Formel"
+    page.wait(lambda: page.text("centralwidget.Label40") != "Formel: K Mn O 4", "another formula after Alt+N")
+    page.browser.key("o", code="KeyO", key_code=79, modifiers=1)  # Alt+O, "OZ prüfen"
+    page.wait_text("centralwidget.Edit10", "^(richtig|falsch)$")
+
+
 def test_pause_holds_input_until_it_ends(page):
     page.load()
     page.click("centralwidget.Button1")
