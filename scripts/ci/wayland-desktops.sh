@@ -8,8 +8,8 @@
 #   minimised, after which the dialog has the keyboard again and a real Esc closes it; every control that Tab
 #   reaches lies within what is shown of the window, whatever size the compositor gave it;
 # - its Wayland log: every dialog is set_parent to the window that opened it;
-# - under mutter, the pictures of the About box and the password dialog, read by OCR: each shows its whole
-#   title;
+# - under mutter 43, the pictures of the About box and the password dialog, read by OCR: each shows its
+#   whole title;
 # - the program itself: its app_id is the desktop entry's name, and starting it asks for no activation and,
 #   under KWin, has no window marked urgent;
 # - reported, not counted: how often the program asked to activate its main window during the test, and how
@@ -260,13 +260,13 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     for dump in "$pictures"/*.xwd; do
         python3 "$here/scripts/ci/xwd2png.py" "$dump" "${dump%.xwd}.png" && rm "$dump"
     done
-    # Each dialog's whole title in the title bar that Qt draws under mutter, read from the pictures: Qt 6.4's
-    # shows a title only between the window icon and its three buttons and cuts a longer one. (KWin draws its
-    # own, in a grey that OCR does not read at scale 1.) Read as sparse text, which finds the title bar beside
-    # the windows it overlaps.
+    # Each dialog's whole title in the title bar that Qt 6.4 draws under mutter 43, read from the pictures: it
+    # shows a title only between the window icon and its three buttons and cuts a longer one. Read as sparse
+    # text, which finds the title bar beside the windows it overlaps. (KWin draws its own title bars, and Qt
+    # 6.8 under mutter 48 GNOME's kind, in lighter type that OCR misreads at scale 1 although it is whole.)
     for shown in 'PasswordDlg:Zugangskontrolle .*Einstellungen([^[:alpha:]]|$)' \
         'AboutBox:Programminformationen([^[:alpha:]]|$)'; do
-        [ "$compositor" = mutter ] || break
+        [ "$compositor" = mutter ] && [ "${mutter_major:-0}" -lt 48 ] || break
         tesseract "$pictures/${shown%%:*}.png" - --psm 11 2>/dev/null >"$pictures/${shown%%:*}.txt" || true
         grep -qE "${shown#*:}" "$pictures/${shown%%:*}.txt" ||
             fail "the title of ${shown%%:*} is not whole in its picture ($setting)"
