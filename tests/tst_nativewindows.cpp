@@ -322,6 +322,10 @@ void TestNativeWindows::blockedMainWindowGivesTheFocusBack()
             if (RefocusesMainWindow() &&
                 !QTest::qWaitFor([shown] { return QApplication::activeWindow() != shown; }))
                 qInfo("the desktop left the keyboard with the minimised dialog");
+            // A learner's reaction time: where the desktop gives the dialog back at once (KWin 5.27, mutter
+            // 48), a click in the very millisecond of its return makes the compositor take the keyboard back
+            // and forth before the toolkit has seen it arrive, and no hand clicks that fast.
+            QTest::qWait(200);
         }
         if (minimise && !TaskBarCommand().isEmpty())
             QProcess::execute(TaskBarCommand(), {});
