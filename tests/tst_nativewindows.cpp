@@ -93,6 +93,12 @@ void ClickMainWindow(QWidget* main)
                             {QStringLiteral("mousemove"), place.at(0), place.at(1),
                              QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
                              QStringLiteral("0.15"), QStringLiteral("mouseup"), QStringLiteral("1")});
+    // Done once the program has had the press and the release (it sees the buttons of a window a dialog
+    // blocks as well), so that what follows answers the click and not the state before it.
+    if (!QTest::qWaitFor([] { return QGuiApplication::mouseButtons() != Qt::NoButton; }, 2000))
+        qInfo("the program saw the click's press and release at once, or none of it");
+    else if (!QTest::qWaitFor([] { return QGuiApplication::mouseButtons() == Qt::NoButton; }, 2000))
+        qInfo("the program saw no release of the click");
 }
 
 // With TAVESSA_FROM_TASK_BAR set to a command (scripts/ci/wayland-desktops.sh sets it for KWin 6), a

@@ -1,6 +1,7 @@
 #include "ModalDialogs.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -17,7 +18,69 @@ bool BelongsTo(const QWindow* window, const QWindow* modal)
     return false;
 }
 
-void BringBackModalDialog(QWindow* focused)
+// The open modal dialog when `focused`, a window it blocks, has the keyboard; null otherwise.
+QWidget* DialogBlocking(const QWindow* focused)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!focused || !modal || !modal->windowHandle() || BelongsTo(focused, modal->windowHandle()))
+        return nullptr;
+    if (focused->type() == Qt::Popup || focused->type() == Qt::ToolTip)
+        return nullptr;
+    return modal;
+}
+
+void AskForDialog(QWidget* modal)
+{
+    if (modal->isMinimized())
+        modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    // A desktop may give the focus to a window the dialog blocks; activating the dialog asks it to bring the
+    // dialog back.
+    modal->raise();
+    modal->activateWindow();
+}
+
+// Asks for the dialog again at a press of a mouse button on a window it blocks, for as long as such a window
+// has the keyboard. A desktop may refuse the first request, made when that window took the focus: mutter 43
+// brings a window forward only for an input event of the moment, a button or key press, and Qt 6.4 names the
+// last input it had, which may be a button's release or the pointer entering. Qt drops every event to a
+// blocked window before the program could see it, so the buttons' state is watched while this lasts; it
+// never lasts where the desktop grants the first request.
+class TPressWatcher : public QObject
+{
+public:
+    explicit TPressWatcher(QObject* owner) : QObject(owner)
+    {
+        // Well within the time a hand holds a button down.
+        m_timer.setInterval(25);
+        connect(&m_timer, &QTimer::timeout, this, &TPressWatcher::Check);
+    }
+
+    void Start()
+    {
+        m_buttons = QGuiApplication::mouseButtons();
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+
+private:
+    void Check()
+    {
+        QWidget* modal = DialogBlocking(QGuiApplication::focusWindow());
+        if (!modal) {
+            m_timer.stop();
+            return;
+        }
+        const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+        if (buttons != Qt::NoButton && m_buttons == Qt::NoButton)
+            AskForDialog(modal);
+        m_buttons = buttons;
+    }
+
+    QTimer m_timer;
+    Qt::MouseButtons m_buttons = Qt::NoButton;
+};
+
+void BringBackModalDialog(QWindow* focused, TPressWatcher* watcher)
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (!focused || !modal || !modal->windowHandle())
@@ -28,19 +91,17 @@ void BringBackModalDialog(QWindow* focused)
     // to the dialog, minimised or not.
     if (modal->isMinimized())
         modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
-    if (BelongsTo(focused, modal->windowHandle()))
+    if (!DialogBlocking(focused))
         return;
-    if (focused->type() == Qt::Popup || focused->type() == Qt::ToolTip)
-        return;
-    // A desktop may give the focus to a window the dialog blocks; activating the dialog asks it to bring the
-    // dialog back.
-    modal->raise();
-    modal->activateWindow();
+    AskForDialog(modal);
+    watcher->Start();
 }
 
 } // namespace
 
 void KeepModalDialogInFront(QWidget* owner)
 {
-    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, owner, &BringBackModalDialog);
+    auto* watcher = new TPressWatcher(owner);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, owner,
+                     [watcher](QWindow* focused) { BringBackModalDialog(focused, watcher); });
 }
