@@ -207,19 +207,7 @@ for run in ${TAVESSA_DESKTOPS:-mutter:1 mutter:2 kwin:1 kwin:2}; do
     "${program_env[@]}" XDG_CURRENT_DESKTOP="$desktop" WAYLAND_DEBUG=client TAVESSA_SHOTS_DIR="$pictures" \
         TAVESSA_FROM_TASK_BAR="$task_bar" TAVESSA_SHOTS_XDISPLAY="$display" TAVESSA_CLICK_MAIN="$click" \
         DISPLAY="$display" "$build_dir/tests/tst_nativewindows" >"$work/native.log" 2>"$work/native-wayland.log" || true
-    # Open under mutter 43 with Qt 6.4: Qt asks for the activation of a dialog that comes back from being
-    # minimised with the serial of whatever came last, and mutter grants it only for the serial of a button
-    # press or a key on the focused window; when the pointer entered the dialog last (at twice the scale it
-    # opens under the pointer), the dialog stays down and Esc goes to the main window. After a click on the main
-    # window the dialog does come back, since the press's serial is the last one while the button is held.
-    # Mutter 48 with Qt 6.8 grants both; the releases between were not tried. Reported, not counted; every
-    # other failure counts.
-    open_rows='^$'
-    if [ "$compositor" = mutter ] && [ "${mutter_major:-0}" -lt 48 ]; then
-        open_rows='::blockedMainWindowGivesTheFocusBack\([^)]*, minimised\)'
-    fi
-    grep -E '^FAIL' "$work/native.log" | grep -E "$open_rows" | sed 's/^/open: /' || true
-    counted=$(grep -E '^FAIL' "$work/native.log" | grep -vE "$open_rows" || true)
+    counted=$(grep -E '^FAIL' "$work/native.log" || true)
     if [ -n "$counted" ] || ! grep -q '^Totals:' "$work/native.log"; then
         [ -n "$counted" ] && echo "$counted" >&2
         grep -q '^Totals:' "$work/native.log" || tail -n 20 "$work/native.log" >&2
