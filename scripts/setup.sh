@@ -27,7 +27,7 @@ if [ "$action" = windows ]; then
     bash "$here/scripts/windows/run-tavessa.sh"
     exec bash "$here/scripts/windows/test-installer.sh"
 fi
-# The browser build has the same build root; it builds Qt for WebAssembly once (an hour or more the first time),
+# The browser build has the same build root; it builds Qt for WebAssembly once (minutes to an hour or more),
 # then build-web/, the folder a school copies to its web server, and checks it under Node.js and in headless
 # Chromium (scripts/web/).
 if [ "$action" = web ]; then

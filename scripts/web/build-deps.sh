@@ -77,7 +77,7 @@ if [ ! -f "$web_deps/complete" ]; then
         step "libsodium took $((SECONDS - t)) s"
     fi
     t=$SECONDS
-    step "building Qt (configure about 25 minutes, build about 45 on two idle cores; progress: $web_deps/work-qt/build.log)"
+    step "building Qt (6 minutes on an idle machine of ours, over an hour on a slow or busy one; progress: $web_deps/work-qt/build.log)"
     in_web_root nice -n 19 ionice -c3 bash "$web_recipe/build-qt.sh" "$web_deps/work-qt" "$web_deps/prefix-qt" "$emsdk"
     step "Qt took $((SECONDS - t)) s"
     mkdir -p "$web_deps/logs"
