@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
 
 // What the windows need from a browser's page that a desktop gives them by itself. On the desktop both do
@@ -26,11 +28,13 @@ void KeepOnScreenKeyboardForPasswords();
 // a window made at once, with the bridge told nothing while it is made, never is in that state.
 void PlaceOnPage(QWidget* window);
 
-// Gives the main window the keyboard as the program starts, as a desktop gives it a program's new window. A
-// window on a browser's page becomes active only when clicked, and until then no key (Tab, the access keys)
-// reached the program. On the desktop the window manager does it; asking there would be a request for
+// Called once the main window is shown: in the browser gives the dialogs their places on the page, after the
+// main window's first frame, so that the learner sees the window sooner, and then gives the main window the
+// keyboard, as a desktop gives it a program's new window (Qt activates every window as it gets its place, and
+// a window on a page becomes active only when clicked: no key, not Tab nor the access keys, would reach the
+// program until then). On the desktop the window manager does the latter; asking there would be a request for
 // activation, which a Wayland compositor may show as a call for attention.
-void TakeKeyboardAtStart(QWidget* main);
+void StartDialogsOnPage(QWidget* main, std::initializer_list<QWidget*> dialogs);
 
 // Whether a message box may run its loop inside a dialog's loop. Qt 6.8.2 in the browser shows such a box but
 // gives it no input (two nested loops under Asyncify), so there a dialog shows its message once its own loop

@@ -14,9 +14,10 @@ void PlaceOnPage(QWidget* window)
     Q_UNUSED(window);
 }
 
-void TakeKeyboardAtStart(QWidget* main)
+void StartDialogsOnPage(QWidget* main, std::initializer_list<QWidget*> dialogs)
 {
     Q_UNUSED(main);
+    Q_UNUSED(dialogs);
 }
 
 bool MessagesShowInsideDialogs()

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <emscripten.h>
@@ -130,9 +132,51 @@ void PlaceOnPage(QWidget* window)
     new TRaiseWhenShown(window);
 }
 
-void TakeKeyboardAtStart(QWidget* main)
+namespace {
+
+// Places the dialogs once the main window's first frame is on the screen. Qt paints the window in the page's
+// animation-frame callback, and a call queued from its paint event runs after the browser has shown that
+// frame. Each place takes a window element of its own on the page, made before the first frame until now.
+class TDialogsAfterFirstFrame : public QObject
 {
-    main->activateWindow();
+public:
+    TDialogsAfterFirstFrame(QWidget* main, std::initializer_list<QWidget*> dialogs)
+        : QObject(main), m_main(main), m_dialogs(dialogs.begin(), dialogs.end())
+    {
+        main->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { Place(); });
+        }
+        return false;
+    }
+
+private:
+    void Place()
+    {
+        for (const QPointer<QWidget>& dialog : m_dialogs) {
+            if (dialog)
+                PlaceOnPage(dialog);
+        }
+        // Last: Qt activates each window as it gets its place, the hidden dialogs too.
+        m_main->activateWindow();
+        deleteLater();
+    }
+
+    QWidget* m_main;
+    QList<QPointer<QWidget>> m_dialogs;
+};
+
+} // namespace
+
+void StartDialogsOnPage(QWidget* main, std::initializer_list<QWidget*> dialogs)
+{
+    new TDialogsAfterFirstFrame(main, dialogs);
 }
 
 bool MessagesShowInsideDialogs()

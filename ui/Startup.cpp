@@ -108,11 +108,6 @@ void StartApplication()
     // Destroyed when the event loop ends, while the application object still exists.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [windows] { delete windows; });
     windows->MainForm->show();
-    // Made only now: a dialog's place on the page is made beside its main window's.
-    for (QWidget* dialog :
-         {static_cast<QWidget*>(windows->AboutBox), static_cast<QWidget*>(windows->ProgEinstForm),
-          static_cast<QWidget*>(windows->PasswordDlg)})
-        PlaceOnPage(dialog);
-    // Last: in the browser Qt activates each window as it gets its place, the hidden dialogs too.
-    TakeKeyboardAtStart(windows->MainForm.get());
+    StartDialogsOnPage(windows->MainForm.get(),
+                       {windows->AboutBox, windows->ProgEinstForm, windows->PasswordDlg});
 }
