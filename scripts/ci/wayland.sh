@@ -16,7 +16,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build_dir=${TAVESSA_BUILD_DIR:-$here/build}
 shots=$build_dir/wayland-shots
 
-packages=(sway qt6-wayland grim jq)
+packages=(sway qt6-wayland grim jq procps)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -41,8 +41,14 @@ rm -rf "$shots"
 mkdir -p "$shots"
 "${sudo[@]}" chown "$user" "$shots"
 sway_pid=
+# Everything the session started: sway starts its panel, swaybar, in a session of its own, and a swaybar that
+# outlives sway spins on a whole processor until the machine stops. The user runs nothing but these checks.
+end_session() {
+    "${sudo[@]}" pkill -KILL -u "$user" 2>/dev/null || true
+    sway_pid=
+}
 cleanup() {
-    [ -z "$sway_pid" ] || "${sudo[@]}" kill "$sway_pid" 2>/dev/null || true
+    end_session
     "${sudo[@]}" rm -rf "$work"
 }
 trap cleanup EXIT
@@ -88,7 +94,7 @@ start_sway() { # scale panel(0/1)
 stop_sway() {
     "${sudo[@]}" kill "$sway_pid" 2>/dev/null || true
     wait "$sway_pid" 2>/dev/null || true
-    sway_pid=
+    end_session
 }
 
 # The tree's window of that title, as JSON, once it is there.
