@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -159,17 +158,15 @@ protected:
 private:
     void Place()
     {
-        for (const QPointer<QWidget>& dialog : m_dialogs) {
-            if (dialog)
-                PlaceOnPage(dialog);
-        }
+        for (QWidget* dialog : m_dialogs)
+            PlaceOnPage(dialog);
         // Last: Qt activates each window as it gets its place, the hidden dialogs too.
         m_main->activateWindow();
         deleteLater();
     }
 
     QWidget* m_main;
-    QList<QPointer<QWidget>> m_dialogs;
+    QList<QWidget*> m_dialogs;
 };
 
 } // namespace
